@@ -1,0 +1,46 @@
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/run_main.h"
+#include "platform/curses_terminal.h"
+#include "platform/cp437.h"
+#include "platform/io_error.h"
+
+namespace {
+
+// Arguments are separated by blanks or control characters, with no quoting.
+std::vector<std::string> SplitArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    std::string current;
+    for (const char* c = argv[i]; *c != '\0'; ++c) {
+      if (static_cast<unsigned char>(*c) <= 32) {
+        if (!current.empty()) arguments.push_back(std::move(current));
+        current.clear();
+      } else {
+        current += *c;
+      }
+    }
+    if (!current.empty()) arguments.push_back(std::move(current));
+  }
+  return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments = SplitArguments(argc, argv);
+  std::string failure;
+  try {
+    bldosrt::CursesTerminal terminal;
+    return bldosrt::RunMain(terminal, arguments);
+  } catch (const bldosrt::IoError& error) {
+    failure = error.what();
+  } catch (const bldosrt::TerminalError& error) {
+    failure = error.what();
+  }
+  // The terminal is restored by now; the report shows every byte as a glyph.
+  std::fprintf(stderr, "bldosrt: %s\n", bldosrt::Cp437ToUtf8(failure).c_str());
+  return 2;
+}

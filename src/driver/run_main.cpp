@@ -1,0 +1,166 @@
+#include "driver/run_main.h"
+
+#include <unistd.h>
+
+#include "compiler/compile_patches.h"
+#include "description/description.h"
+#include "install/install_dir.h"
+#include "install/names.h"
+#include "install/quake_files.h"
+#include "install/work_path.h"
+#include "package/entry_extraction.h"
+#include "package/work_directory.h"
+#include "platform/dos_files.h"
+#include "platform/io_error.h"
+#include "screen/end_run_request.h"
+#include "screen/key_bindings.h"
+#include "textures/texture_wad.h"
+
+namespace bldosrt {
+namespace {
+
+constexpr const char* kExitBatch = "BLDOSRT~.BAT";
+constexpr std::int64_t kEndMarkWindow = 128;
+constexpr char kEndOfFileMark = 26;
+
+// Cuts the batch file at the first end-of-file mark among its last 128 bytes.
+void CutEndOfFileMark(const std::string& host_path) {
+  std::vector<std::uint8_t> content;
+  ReadStream input;
+  if (!input.Open(host_path)) return;
+  const std::int64_t size = input.Size();
+  const std::int64_t window_start = std::max<std::int64_t>(0, size - kEndMarkWindow);
+  std::vector<char> tail(static_cast<std::size_t>(size - window_start));
+  input.Seek(window_start);
+  input.Read(tail.data(), tail.size());
+  if (input.Failed()) ThrowIoError("reading " + std::string(kExitBatch));
+  input.Close();
+  for (std::size_t i = 0; i < tail.size(); ++i) {
+    if (tail[i] == kEndOfFileMark) {
+      if (truncate(HostPath(host_path).c_str(), window_start + static_cast<std::int64_t>(i)) != 0) {
+        ThrowIoError("cutting the end mark of " + std::string(kExitBatch));
+      }
+      return;
+    }
+  }
+}
+
+void CompileIfPatched(RunContext& run, RunState& state) {
+  if (state.PatchList.empty()) return;
+  LogLine(run.console, "", log_attr::kSeparator);
+  if (state.FirstImpulse >= 0) {
+    SetAsideProgs(run);
+    state.ProgsSource = std::make_unique<ReadStream>();
+    if (!state.ProgsSource->Open(WorkPath(run.QuakeDirectory, "progs.bak"))) ThrowIoError("reading progs.bak");
+  } else {
+    state.FirstImpulse = 100;
+    state.ProgsSource = FindQuakeFile(run.console, run.QuakeDirectory, "progs.dat");
+  }
+  CompilePatches(run.console, state.PatchList, *state.ProgsSource, WorkPath(run.QuakeDirectory, "progs.dat"),
+                 run.BindingList, state.FirstImpulse);
+  state.PatchList.clear();
+  state.ProgsSource.reset();
+}
+
+void BuildWadIfUsed(RunContext& run) {
+  if (!run.used_textures.empty()) {
+    LogLine(run.console, "", log_attr::kSeparator);
+    LogLine(run.console, "Extracting the " + std::to_string(run.used_textures.size()) + " used textures...",
+            log_attr::kMessage);
+    BuildTextureWad(run.console, run.texture_list, run.QuakeDirectory, WorkPath(run.QuakeDirectory, "gfx/Brimlock.wad"),
+                    run.used_textures);
+  }
+  run.used_textures.clear();
+}
+
+void ProcessArgument(RunContext& run, RunState& state, std::size_t index) {
+  if (index > 0) LogLine(run.console, "", log_attr::kSeparator);
+  OpenCommandLinePackage(run.console, run.package, run.arguments[index]);
+  LogLine(run.console, "Processing " + run.package.PackageName + "...", log_attr::kHeading);
+  LogLine(run.console, "", log_attr::kSeparator);
+  state.DescriptionDone = false;
+  LowerCaseAscii(run.package.PackageName);
+  if (state.ProcessedPackages.insert(run.package.PackageName).second) {
+    ExtractEntries(run, state, run.package.PackageDirectory);
+  }
+}
+
+void RunSteps(RunContext& run) {
+  InitScreen(run.console);
+  if (run.arguments.empty()) {
+    FatalError(run.console, "This program is not supposed to be run directly. Type BL for more info.");
+  }
+  run.QuakeDirectory = FindInstallDir(run.console, kQuakeCheck);
+  ClearDirectory(WorkDirectory(run.QuakeDirectory));
+  ProcessPackages(run);
+  BrowseLog(run.console, true);
+  EditKeyBindings(run.console, run.BindingList, WorkPath(run.QuakeDirectory, "BrlkExec.cfg"));
+  if (run.ExitArguments.find(" /b ") != std::string::npos) FindInstallDir(run.console, kToolCheck);
+  EndRun(run, run.ExitArguments);
+}
+
+}  // namespace
+
+bool AppendExitLine(const std::string& batch_name, const std::string& exit_arguments) {
+  if (!EntryExists(batch_name) || IsDirectory(batch_name)) return false;
+  CutEndOfFileMark(batch_name);
+  WriteStream output;
+  if (!output.OpenAppend(batch_name)) return false;
+  output.WriteLine("BL.BAT" + exit_arguments);
+  if (!output.Close()) ThrowIoError("writing the exit line to " + batch_name);
+  return true;
+}
+
+void ProcessPackages(RunContext& run) {
+  RunState state;
+  run.used_textures.clear();
+  run.ExitArguments.clear();
+  for (std::size_t i = 0; i < run.arguments.size(); ++i) ProcessArgument(run, state, i);
+  state.ProcessedPackages.clear();
+  if (!run.ExitArguments.empty()) {
+    LogLine(run.console, "", log_attr::kSeparator);
+    LogLine(run.console, "  these maps need rebuilding", log_attr::kMessage);
+    MarkLastLine(run.console);
+  }
+  run.BindingList.clear();
+  CompileIfPatched(run, state);
+  BuildWadIfUsed(run);
+  if (state.DescriptionDone) {
+    ShowDescription(run.console, WorkPath(run.QuakeDirectory, run.package.DescriptionFileName));
+  }
+  if (state.TempTextureCount > 0) RemoveTempTextures(run, state);
+  LogLine(run.console, "", log_attr::kSeparator);
+  LogLine(run.console, "Everything went O.K. Press Enter to launch Quake.", log_attr::kHeading);
+  AppendExitArguments(run, " /q");
+  if (!state.FirstMapName.empty()) AppendExitArguments(run, " +map " + state.FirstMapName);
+}
+
+void EndRun(RunContext& run, const std::string& exit_arguments) {
+  Crt& crt = run.console.crt;
+  crt.SetAttribute(0x07);
+  crt.GotoXY(1, 1);
+  crt.Screen().DeleteRow();
+  crt.GotoXY(1, TextScreen::kRows);
+  AppendExitLine(kExitBatch, Cut(exit_arguments, kMaxString));
+  crt.Finish();
+  throw RunEnded{0};
+}
+
+int RunMain(Terminal& terminal, const std::vector<std::string>& arguments) {
+  Crt crt(terminal);
+  Console console(crt);
+  RunContext run(console);
+  run.arguments = arguments;
+  try {
+    try {
+      RunSteps(run);
+    } catch (const EndRunRequest& request) {
+      EndRun(run, request.exit_arguments);
+    }
+  } catch (const RunEnded& ended) {
+    return ended.exit_code;
+  }
+  return 0;
+}
+
+}  // namespace bldosrt

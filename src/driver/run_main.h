@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "package/run_state.h"
+#include "platform/terminal.h"
+
+namespace bldosrt {
+
+// Ends the program: thrown by EndRun with the exit code, caught by main (and by tests).
+struct RunEnded {
+  int exit_code = 0;
+};
+
+// The whole program on one terminal with the package names of the command line. Returns the
+// exit code; an IoError passes through to the caller, which reports it.
+int RunMain(Terminal& terminal, const std::vector<std::string>& arguments);
+
+// Processes all packages and prepares ExitArguments.
+void ProcessPackages(RunContext& run);
+
+// Moves the screen up one row, appends "BL.BAT" + arguments to BLDOSRT~.BAT in the current
+// directory when it exists, and ends the program with exit code 0.
+[[noreturn]] void EndRun(RunContext& run, const std::string& exit_arguments);
+
+// Appends the exit line to the batch file at `batch_name`: false when the file cannot be opened
+// for appending (nothing is written then); an error once it is open throws an IoError. An
+// end-of-file mark among the file's last 128 bytes is cut off first, so the line takes its place.
+bool AppendExitLine(const std::string& batch_name, const std::string& exit_arguments);
+
+}  // namespace bldosrt

@@ -1,0 +1,109 @@
+#include "install/install_dir.h"
+
+#include <vector>
+
+#include "install/names.h"
+#include "platform/dos_files.h"
+#include "platform/io_error.h"
+#include "platform/streams.h"
+#include "screen/end_run_request.h"
+
+namespace bldosrt {
+namespace {
+
+constexpr const char* kBatchName = "BL.BAT";
+constexpr const char* kBackupName = "BL.BAK";
+constexpr char kEndOfFileMark = 26;
+
+// The text lines of a batch file up to its end-of-file mark, each cut to 255 characters.
+std::vector<std::string> ReadBatchLines(ReadStream& input, const char* name) {
+  std::vector<std::uint8_t> content(static_cast<std::size_t>(input.Size()));
+  if (input.ReadSome(content.data(), content.size()) != content.size()) ThrowIoError(std::string("reading ") + name);
+  std::vector<std::string> lines;
+  std::string line;
+  bool open_line = false;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    const char c = static_cast<char>(content[i]);
+    if (c == kEndOfFileMark) break;
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+      lines.push_back(Cut(std::move(line), kMaxString));
+      line.clear();
+      open_line = false;
+      continue;
+    }
+    line += c;
+    open_line = true;
+  }
+  if (open_line) lines.push_back(Cut(std::move(line), kMaxString));
+  return lines;
+}
+
+bool IsSettingLine(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+
+std::string ReadSetting(Console& console, std::string_view key) {
+  ReadStream input;
+  if (!input.Open(kBatchName)) FatalError(console, "File not found : BL.BAT");
+  for (const std::string& line : ReadBatchLines(input, kBatchName)) {
+    if (IsSettingLine(line, key)) return line.substr(key.size());
+  }
+  return {};
+}
+
+void RewriteBatch(std::string_view key, std::string_view directory) {
+  DeleteFile(kBackupName);
+  if (!RenameFile(kBatchName, kBackupName)) ThrowIoError("renaming BL.BAT to BL.BAK");
+  ReadStream backup;
+  if (!backup.Open(kBackupName)) ThrowIoError("reading BL.BAK");
+  const std::vector<std::string> lines = ReadBatchLines(backup, kBackupName);
+  backup.Close();
+  WriteStream output;
+  if (!output.Create(kBatchName)) ThrowIoError("creating BL.BAT");
+  bool replaced = false;
+  for (const std::string& line : lines) {
+    if (!replaced && IsSettingLine(line, key)) {
+      output.WriteLine(Cut(std::string(key) + std::string(directory), kMaxString));
+      replaced = true;
+    } else {
+      output.WriteLine(line);
+    }
+  }
+  if (!output.Close()) ThrowIoError("writing BL.BAT");
+  if (!DeleteFile(kBackupName)) ThrowIoError("deleting BL.BAK");
+}
+
+}  // namespace
+
+bool ProbeExists(std::string_view directory, std::string_view probe) {
+  const std::string path = std::string(directory) + std::string(probe);
+  if (EntryExists(path)) return true;
+  constexpr std::string_view kExtension = ".EXE";
+  if (probe.size() > kExtension.size() && SameText(probe.substr(probe.size() - kExtension.size()), kExtension)) {
+    return EntryExists(path.substr(0, path.size() - kExtension.size()));
+  }
+  return false;
+}
+
+std::string FindInstallDir(Console& console, const InstallCheck& check) {
+  std::string directory = ReadSetting(console, check.key);
+  if (directory.empty()) FatalError(console, "Invalid file : BL.BAT. Please reinstall the program.");
+  bool asked = false;
+  for (;;) {
+    // Either separator may end a typed directory; one is dropped, as the probe brings its own.
+    if (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
+    if (ProbeExists(directory, check.probe)) break;
+    if (asked) {
+      LogLine(console, "Wrong input. File not found : " + directory + std::string(check.probe), log_attr::kRejected);
+    } else {
+      LogLine(console, "", log_attr::kSeparator);
+      LogLine(console, check.question, log_attr::kItem);
+      asked = true;
+    }
+    LogLine(console, "Enter directory : ", log_attr::kMessage);
+    if (!ReadLogInput(console, directory)) RequestEndRun(kStopArguments);
+  }
+  if (asked) RewriteBatch(check.key, directory);
+  return directory;
+}
+
+}  // namespace bldosrt

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "screen/message_log.h"
+
+namespace bldosrt {
+
+// One of the two installation checks of BL.BAT.
+struct InstallCheck {
+  std::string_view key;       // the setting line's start, "set QUAKE=" or "set TOOLDIR="
+  std::string_view question;  // asked when the setting names no valid directory
+  std::string_view probe;     // "\QUAKE.EXE" or "\QBSP.EXE"
+};
+
+inline constexpr InstallCheck kQuakeCheck{"set QUAKE=", "Where is Quake ?", "\\QUAKE.EXE"};
+inline constexpr InstallCheck kToolCheck{
+    "set TOOLDIR=", "Where are the QBSP, VIS and LIGHT utilities ?", "\\QBSP.EXE"};
+
+// Reads the check's setting from BL.BAT in the current directory, asks the player until the
+// directory holds the probe, and writes an answer back into BL.BAT (through BL.BAK). Returns the
+// accepted directory without a trailing "\". Esc at the prompt ends the run with " /stop"; a
+// missing or invalid BL.BAT is a fatal error; a failed rewrite throws an IoError.
+std::string FindInstallDir(Console& console, const InstallCheck& check);
+
+// A probe "\NAME.EXE" is found when the directory holds an entry NAME.EXE or NAME, letter case
+// ignored: executables on this system carry no extension.
+bool ProbeExists(std::string_view directory, std::string_view probe);
+
+}  // namespace bldosrt

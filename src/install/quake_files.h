@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/streams.h"
+#include "screen/message_log.h"
+
+namespace bldosrt {
+
+// A file of Quake's data by its Quake name ("progs.dat", "maps/e1m1.bsp"): first inside the PAK
+// archives of ID1, in listing order, then as a plain file there. The stream stands at the file's
+// first byte; inside an archive it does not stop at the file's end. "Quake file not found : " +
+// name is fatal.
+std::unique_ptr<ReadStream> FindQuakeFile(Console& console, std::string_view quake_directory, std::string_view name);
+
+// The stream on `pak` standing at the data of `name`, or none when the archive lacks it (or is no
+// archive).
+std::unique_ptr<ReadStream> FindInPak(std::string_view pak, std::string_view name);
+
+}  // namespace bldosrt

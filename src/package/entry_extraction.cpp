@@ -1,0 +1,261 @@
+#include "package/entry_extraction.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+
+#include "description/description.h"
+#include "install/names.h"
+#include "install/work_path.h"
+#include "mapgen/map_writer.h"
+#include "platform/byte_cursor.h"
+#include "platform/terminal.h"
+#include "textures/bsp_rebuild.h"
+
+namespace bldosrt {
+namespace {
+
+constexpr std::size_t kMiptexHeaderSize = 40;
+constexpr std::int32_t kMaxPatchSize = 65455;
+constexpr std::size_t kMaxPatchName = 57;
+constexpr std::size_t kMaxMapName = 8;
+constexpr std::int32_t kMaxStoredNameLength = 255;
+constexpr std::int16_t kDefaultFirstImpulse = 100;
+
+bool IsUsable(const PackageEntry& entry) { return entry.size > 0; }
+
+// A name length field of a file definition or link: above 255 counts as 255.
+std::string ReadStoredName(ReadStream& package) {
+  std::int32_t length = package.ReadI32();
+  length = std::clamp(length, 0, kMaxStoredNameLength);
+  return package.ReadString(static_cast<std::size_t>(length));
+}
+
+// Inserts a package texture where "name=" sorts, so the list stays in byte order and the
+// package's item stands in front of any item of that name already there.
+void RegisterTempTexture(TextureList& list, const std::string& name, const std::string& location) {
+  const std::size_t bare = LowerBound(list, name);
+  if (bare < list.items.size() && list.items[bare] == name) list.items.erase(list.items.begin() + bare);
+  const std::size_t place = LowerBound(list, name + "=");
+  list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(place), name + "=\\" + location);
+}
+
+void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::int64_t texture_offset) {
+  package.Seek(texture_offset);
+  std::uint8_t header[kMiptexHeaderSize];
+  package.Read(header, sizeof header);
+  ++state.TempTextureCount;
+  const std::string location = "temp\\tex" + std::to_string(state.TempTextureCount) + ".tmp";
+  WriteStream output;
+  if (output.Create(WorkPath(run.QuakeDirectory, location))) {
+    output.Write(header, sizeof header);
+    const std::uint32_t width = DecodeU32(header + 16);
+    const std::uint32_t height = DecodeU32(header + 20);
+    // The pixel size wraps in 32 bits as the format's own arithmetic does; the copy stops at the
+    // end of the package, so a bogus size can never make a huge file.
+    const std::uint32_t pixels = width * height * 85u / 64u;
+    CopyBytes(package, output, pixels);
+    output.Close();
+  }
+  std::string name(reinterpret_cast<const char*>(header), 16);
+  name.resize(std::min(name.find('\0'), name.size()));
+  LowerCaseAscii(name);
+  RegisterTempTexture(run.texture_list, name, location);
+}
+
+void ExtractTextureDefinition(RunContext& run, RunState& state, const PackageEntry& entry) {
+  ReadStream& package = *run.package.PackageStream;
+  LoadTextureList(run.console, run.texture_list);
+  package.Seek(entry.offset);
+  const auto count = static_cast<std::int16_t>(package.ReadI32());
+  for (std::int16_t k = 1; k <= count && !package.Failed(); ++k) {
+    package.Seek(static_cast<std::int64_t>(entry.offset) + 4 * k);
+    const std::int32_t relative = package.ReadI32();
+    if (package.Failed()) break;
+    ExtractTexture(run, state, package, static_cast<std::int64_t>(entry.offset) + relative);
+  }
+}
+
+void LogEntry(Console& console, const PackageEntry& entry) {
+  LogLine(console, "  " + std::string(kEntryTypeNames[entry.type]) + " \x10 " + entry.name, log_attr::kItem);
+}
+
+bool HasBspNamed(ReadStream& package, const std::vector<PackageEntry>& directory, const std::string& name) {
+  for (const PackageEntry& other : directory) {
+    if (IsUsable(other) && other.type == static_cast<std::uint16_t>(EntryType::kBspFile) &&
+        SameText(ReadMapName(package, other), name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void SetFirstMapName(RunState& state, const std::string& name) {
+  if (state.FirstMapName.empty()) state.FirstMapName = Cut(name, kMaxMapName);
+}
+
+void ExtractMap(RunContext& run, RunState& state, const PackageEntry& entry, const std::vector<PackageEntry>& directory) {
+  ReadStream& package = *run.package.PackageStream;
+  MapNameHeader header{};
+  const std::string name = ReadMapName(package, entry, &header);
+  if (header[kSkipFlagIndex] != 0) return;
+  if (!InsideWorkDir(name) || !IsSafeMapName(name)) return;
+  SetFirstMapName(state, name);
+  WriteMapFile(run.console, package, entry, WorkPath(run.QuakeDirectory, "maps/" + name + ".map"), run.used_textures);
+  if (HasBspNamed(package, directory, name)) return;
+  AppendExitArguments(run, " /b " + name);
+  MarkLastLine(run.console);
+}
+
+void ExtractBsp(RunContext& run, RunState& state, const PackageEntry& entry) {
+  ReadStream& package = *run.package.PackageStream;
+  const std::string name = ReadMapName(package, entry);
+  if (!InsideWorkDir(name) || !IsSafeMapName(name)) return;
+  SetFirstMapName(state, name);
+  package.Seek(entry.offset);
+  RebuildBsp(run.console, run.texture_list, run.QuakeDirectory, package,
+             WorkPath(run.QuakeDirectory, "maps/" + name + ".bsp"));
+}
+
+void ExtractPatch(RunContext& run, RunState& state, const PackageEntry& entry) {
+  if (entry.size > kMaxPatchSize) FatalError(run.console, "QuakeC patch is too large (>64kb)");
+  ReadStream& package = *run.package.PackageStream;
+  package.Seek(entry.offset);
+  state.PatchList.push_back(PatchRecord{Cut(entry.name, kMaxPatchName), package.ReadString(static_cast<std::size_t>(entry.size))});
+}
+
+void ExtractFile(RunContext& run, RunState& state, const PackageEntry& entry) {
+  ReadStream& package = *run.package.PackageStream;
+  package.Seek(entry.offset);
+  const std::int32_t length = package.ReadI32();
+  package.Seek(static_cast<std::int64_t>(entry.offset) + 4 + length);
+  std::string name = ReadStoredName(package);
+  if (name.empty() || !InsideWorkDir(name)) return;
+  if (name.size() >= 9 && SameText(std::string_view(name).substr(0, 9), "progs.dat")) {
+    state.FirstImpulse = FirstImpulseFromName(std::string_view(name).substr(9));
+    // Engines on case-sensitive systems open exactly this name.
+    name = "progs.dat";
+  }
+  WriteStream output;
+  if (!output.Create(WorkPath(run.QuakeDirectory, name))) return;
+  package.Seek(static_cast<std::int64_t>(entry.offset) + 4);
+  CopyBytes(package, output, length);
+  output.Close();
+}
+
+std::string DirectoryPart(const std::string& name) {
+  const std::size_t separator = name.find_last_of("\\/");
+  return separator == std::string::npos ? std::string() : name.substr(0, separator + 1);
+}
+
+void AskToGoOnWithoutLink(Console& console) {
+  LogLine(console, "File not found. This file is probably required for playing correctly.", log_attr::kMessage);
+  LogLine(console, "But you can try ignoring this error and going on. Do you want to go on ? Y/N", log_attr::kMessage);
+  const int key = console.crt.ReadKey();
+  if (key != 'Y' && key != 'y') FatalError(console, " No");
+}
+
+void ExtractLink(RunContext& run, RunState& state, const PackageEntry& entry) {
+  ReadStream* remembered = run.package.PackageStream;
+  remembered->Seek(entry.offset);
+  std::string name = ReadStoredName(*remembered);
+  const std::string short_name = name.substr(0, 19);
+  LowerCaseAscii(name);
+  const std::string full_name = DirectoryPart(run.package.PackageName) + name + ".blx";
+  if (state.ProcessedPackages.count(full_name) != 0) return;
+  state.ProcessedPackages.insert(full_name);
+  LogLine(run.console, "", log_attr::kSeparator);
+  LogLine(run.console, "Processing linked " + short_name + ".blx...", log_attr::kLinked);
+  ReadStream linked;
+  std::vector<PackageEntry> linked_directory;
+  run.package.PackageStream = &linked;
+  try {
+    if (OpenPackage(run.console, full_name, linked, linked_directory)) {
+      const std::string first_map_name = state.FirstMapName;
+      const bool description_done = state.DescriptionDone;
+      state.DescriptionDone = true;
+      ExtractEntries(run, state, linked_directory);
+      state.FirstMapName = first_map_name;
+      state.DescriptionDone = description_done;
+      linked.Close();
+      LogLine(run.console, "Linked file process O.K.", log_attr::kLinked);
+    } else {
+      AskToGoOnWithoutLink(run.console);
+    }
+  } catch (...) {
+    run.package.PackageStream = remembered;
+    throw;
+  }
+  run.package.PackageStream = remembered;
+  LogLine(run.console, "", log_attr::kSeparator);
+}
+
+void ExtractEntry(RunContext& run, RunState& state, const PackageEntry& entry, const std::vector<PackageEntry>& directory) {
+  if (entry.type >= kEntryTypeCount) {
+    LogLine(run.console, "Warning : entry '" + entry.name + "' is of unknown type", log_attr::kWarning);
+    return;
+  }
+  LogEntry(run.console, entry);
+  switch (static_cast<EntryType>(entry.type)) {
+    case EntryType::kDescription:
+      if (!state.DescriptionDone) {
+        WriteDescription(run.console, *run.package.PackageStream, entry,
+                         WorkPath(run.QuakeDirectory, run.package.DescriptionFileName));
+        state.DescriptionDone = true;
+      }
+      break;
+    case EntryType::kMap: ExtractMap(run, state, entry, directory); break;
+    case EntryType::kQuakeCPatch: ExtractPatch(run, state, entry); break;
+    case EntryType::kBspFile: ExtractBsp(run, state, entry); break;
+    case EntryType::kFileDef: ExtractFile(run, state, entry); break;
+    case EntryType::kFileLink: ExtractLink(run, state, entry); break;
+    case EntryType::kTextureDef:
+    case EntryType::kTextureLink: break;
+  }
+}
+
+}  // namespace
+
+bool IsSafeMapName(std::string_view name) {
+  for (char c : name) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+                         c == '-' || c == '.';
+    if (!allowed) return false;
+  }
+  return true;
+}
+
+std::int16_t FirstImpulseFromName(std::string_view rest) {
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  bool negative = false;
+  if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+    negative = rest.front() == '-';
+    rest.remove_prefix(1);
+  }
+  int base = 10;
+  if (!rest.empty() && rest.front() == '$') {
+    base = 16;
+    rest.remove_prefix(1);
+  }
+  std::int64_t value = 0;
+  if (rest.empty() || rest.size() > 16 || rest.front() == '-' || rest.front() == '+') return kDefaultFirstImpulse;
+  const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value, base);
+  if (error != std::errc() || end != rest.data() + rest.size()) return kDefaultFirstImpulse;
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return kDefaultFirstImpulse;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF));
+}
+
+void ExtractEntries(RunContext& run, RunState& state, const std::vector<PackageEntry>& directory) {
+  for (const PackageEntry& entry : directory) {
+    if (IsUsable(entry) && entry.type == static_cast<std::uint16_t>(EntryType::kTextureDef)) {
+      ExtractTextureDefinition(run, state, entry);
+    }
+  }
+  for (const PackageEntry& entry : directory) {
+    if (IsUsable(entry)) ExtractEntry(run, state, entry, directory);
+  }
+}
+
+}  // namespace bldosrt

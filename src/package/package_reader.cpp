@@ -1,0 +1,76 @@
+#include "package/package_reader.h"
+
+#include "install/names.h"
+
+namespace bldosrt {
+namespace {
+
+constexpr std::size_t kMaxDescriptionFileName = 127;
+
+std::size_t NamePartStart(const std::string& name) {
+  const std::size_t separator = name.find_last_of("\\/");
+  return separator == std::string::npos ? 0 : separator + 1;
+}
+
+}  // namespace
+
+bool OpenPackage(Console& console, const std::string& name, ReadStream& stream,
+                 std::vector<PackageEntry>& directory) {
+  std::uint8_t header_bytes[kPackageHeaderSize];
+  if (!stream.Open(name)) return false;
+  stream.Read(header_bytes, sizeof header_bytes);
+  if (stream.Failed()) {
+    stream.Close();
+    return false;
+  }
+  const PackageHeader header = ReadPackageHeader(header_bytes);
+  if (std::string_view(header.magic.data(), 4) != "BRLK") {
+    FatalError(console, "File " + name + " is not a Brimlock file");
+  }
+  // The whole directory is read, however many entries it holds, once its size is known to lie
+  // inside the file; a directory past the end of the file is a format error.
+  const std::int64_t entry_count = header.directory_size > 0 ? header.directory_size / 64 : 0;
+  const std::int64_t directory_bytes = entry_count * static_cast<std::int64_t>(kPackageEntrySize);
+  stream.Seek(header.directory_offset);
+  if (stream.Failed() || header.directory_offset + directory_bytes > stream.Size()) {
+    FatalError(console, "File format error : " + name);
+  }
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(directory_bytes));
+  stream.Read(block.data(), block.size());
+  if (stream.Failed()) FatalError(console, "File format error : " + name);
+  directory.clear();
+  directory.reserve(static_cast<std::size_t>(entry_count));
+  for (std::int64_t i = 0; i < entry_count; ++i) {
+    directory.push_back(ReadPackageEntry(
+        std::span<const std::uint8_t>(block).subspan(static_cast<std::size_t>(i) * kPackageEntrySize, kPackageEntrySize)));
+  }
+  return true;
+}
+
+CompletedPackageName CompletePackageName(const std::string& argument) {
+  CompletedPackageName completed{Cut(argument, kMaxString), {}};
+  const std::string name_part = completed.package_name.substr(NamePartStart(completed.package_name));
+  const std::size_t dot = name_part.find('.');
+  if (dot == std::string::npos) {
+    completed.description_file_name = name_part + ".TXT";
+    completed.package_name = Cut(completed.package_name + ".blx", kMaxString);
+  } else {
+    completed.description_file_name = name_part.substr(0, dot + 1) + "TXT";
+  }
+  completed.description_file_name = Cut(completed.description_file_name, kMaxDescriptionFileName);
+  return completed;
+}
+
+void OpenCommandLinePackage(Console& console, PackageState& state, const std::string& argument) {
+  CompletedPackageName completed = CompletePackageName(argument);
+  state.PackageName = std::move(completed.package_name);
+  state.DescriptionFileName = std::move(completed.description_file_name);
+  auto stream = std::make_unique<ReadStream>();
+  if (!OpenPackage(console, state.PackageName, *stream, state.PackageDirectory)) {
+    FatalError(console, "File not found : " + state.PackageName);
+  }
+  state.PackageStream = stream.get();
+  state.top_level_streams.push_back(std::move(stream));
+}
+
+}  // namespace bldosrt

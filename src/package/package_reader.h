@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "package/package_format.h"
+#include "platform/streams.h"
+#include "screen/message_log.h"
+
+namespace bldosrt {
+
+// The package being processed.
+struct PackageState {
+  std::string PackageName;          // the current top-level package, completed; at most 255
+  std::string DescriptionFileName;  // its description file, without directory; at most 127
+  ReadStream* PackageStream = nullptr;  // the package being read now (a linked one while it is)
+  std::vector<PackageEntry> PackageDirectory;  // the directory of the current top-level package
+  // The streams of the top-level packages stay open to the end of the run.
+  std::vector<std::unique_ptr<ReadStream>> top_level_streams;
+};
+
+// The directory is read as one block of the low 16 bits of the header's size field.
+inline constexpr std::size_t kMaxDirectoryBytes = 65535;
+
+// Opens a package: on success `stream` is open on it and `directory` holds its entries. A missing
+// file, or one shorter than the header, fails silently (`stream` closed); a wrong magic or a
+// directory past the end of the file is a fatal error.
+bool OpenPackage(Console& console, const std::string& name, ReadStream& stream,
+                 std::vector<PackageEntry>& directory);
+
+// Completes command-line argument `argument` into PackageName and DescriptionFileName and opens
+// it as the current top-level package; "File not found : " + name is fatal.
+void OpenCommandLinePackage(Console& console, PackageState& state, const std::string& argument);
+
+// The completion rule alone: the package file name and its description file name.
+struct CompletedPackageName {
+  std::string package_name;
+  std::string description_file_name;
+};
+CompletedPackageName CompletePackageName(const std::string& argument);
+
+}  // namespace bldosrt

@@ -1,0 +1,263 @@
+#include "platform/curses_terminal.h"
+
+#include <curses.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace bldosrt {
+namespace {
+
+// DOS colour numbers in the order of the terminal's colour numbers.
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// The same as ANSI colour digits, for the picture left on the normal screen.
+constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// What the signal handler needs, prepared before any signal can come: the terminal modes to put
+// back and the escape sequence that leaves the alternate screen and shows the cursor.
+struct SignalRestore {
+  termios modes{};
+  bool have_modes = false;
+  char sequence[128] = {};
+  std::size_t sequence_length = 0;
+};
+SignalRestore signal_restore;  // written once before the handlers are installed, then only read
+
+extern "C" void RestoreAndDie(int signal_number) {
+  if (signal_restore.sequence_length > 0) {
+    ssize_t ignored = write(STDOUT_FILENO, signal_restore.sequence, signal_restore.sequence_length);
+    (void)ignored;
+  }
+  if (signal_restore.have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &signal_restore.modes);
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void PrepareSignalRestore() {
+  signal_restore.have_modes = tcgetattr(STDIN_FILENO, &signal_restore.modes) == 0;
+  std::string sequence;
+  for (const char* capability : {"rmcup", "cnorm", "sgr0"}) {
+    const char* text = tigetstr(const_cast<char*>(capability));
+    if (text != nullptr && text != reinterpret_cast<const char*>(-1)) sequence += text;
+  }
+  sequence += "\r\n";
+  sequence.resize(std::min(sequence.size(), sizeof signal_restore.sequence));
+  std::memcpy(signal_restore.sequence, sequence.data(), sequence.size());
+  signal_restore.sequence_length = sequence.size();
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RestoreAndDie;
+  sigemptyset(&action.sa_mask);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal_number, &action, nullptr);
+}
+
+void ResetSignalHandlers() {
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(signal_number, SIG_DFL);
+}
+
+// The DOS scan code of a terminal function key, or 0.
+int ScanCodeOf(int key) {
+  switch (key) {
+    case KEY_HOME: return 71;
+    case KEY_UP: return 72;
+    case KEY_PPAGE: return 73;
+    case KEY_LEFT: return 75;
+    case KEY_RIGHT: return 77;
+    case KEY_END: return 79;
+    case KEY_DOWN: return 80;
+    case KEY_NPAGE: return 81;
+    case KEY_IC: return 82;
+    case KEY_DC: return 83;
+    case KEY_F(11): return 133;
+    case KEY_F(12): return 134;
+    default: break;
+  }
+  if (key >= KEY_F(1) && key <= KEY_F(10)) return 59 + (key - KEY_F(1));
+  return 0;
+}
+
+std::string AnsiAttribute(std::uint8_t attribute) {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  std::string sequence = "\x1b[0;";
+  sequence += std::to_string((foreground >= 8 ? 90 : 30) + kAnsiColour[foreground & 7]);
+  sequence += ";" + std::to_string(40 + kAnsiColour[background]);
+  if (attribute & 0x80) sequence += ";5";
+  return sequence + "m";
+}
+
+}  // namespace
+
+CursesTerminal::CursesTerminal() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) throw TerminalError("the terminal: not a terminal");
+  std::setlocale(LC_ALL, "");
+  if (initscr() == nullptr) throw TerminalError("the terminal: it cannot be used");
+  active_ = true;
+  PrepareSignalRestore();
+  InstallSignalHandlers();
+  cbreak();
+  noecho();
+  nonl();
+  keypad(stdscr, TRUE);
+  set_escdelay(50);
+  if (has_colors()) {
+    start_color();
+    many_colours_ = COLORS >= 16 && COLOR_PAIRS > 128;
+    for (int attribute = 0; attribute < 128; ++attribute) {
+      const short pair = PairFor(static_cast<std::uint8_t>(attribute));
+      if (pair == 0) continue;
+      const int foreground = attribute & 0x0F;
+      const short fg = static_cast<short>(kCursesColour[foreground & 7] + (many_colours_ && foreground >= 8 ? 8 : 0));
+      init_pair(pair, fg, kCursesColour[(attribute >> 4) & 7]);
+    }
+  }
+}
+
+CursesTerminal::~CursesTerminal() { Leave(); }
+
+void CursesTerminal::Leave() {
+  if (!active_) return;
+  endwin();
+  ResetSignalHandlers();
+  active_ = false;
+}
+
+short CursesTerminal::PairFor(std::uint8_t attribute) const {
+  const int foreground = attribute & 0x0F;
+  const int background = (attribute >> 4) & 0x07;
+  if (many_colours_) return static_cast<short>(1 + foreground * 8 + background);
+  // Eight colours give 64 combinations for 63 pairs: light grey on black is the terminal's own.
+  const int combination = (foreground & 7) * 8 + background;
+  const int plain = 7 * 8 + 0;
+  if (combination == plain) return 0;
+  return static_cast<short>(combination < plain ? combination + 1 : combination);
+}
+
+bool CursesTerminal::FitsScreen() const { return COLS >= TextScreen::kColumns && LINES >= TextScreen::kRows; }
+
+void CursesTerminal::DrawTooSmall() {
+  erase();
+  mvaddstr(0, 0, "bldosrt needs a terminal of at least 80 x 25.");
+  mvaddstr(1, 0, "Make this one larger to go on.");
+  refresh();
+  drawn_.reset();
+}
+
+void CursesTerminal::DrawCell(int column, int row, const Cell& cell) {
+  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.character)), L'\0'};
+  attr_t attributes = (cell.attribute & 0x80) ? A_BLINK : A_NORMAL;
+  if (!many_colours_ && (cell.attribute & 0x08)) attributes |= A_BOLD;
+  cchar_t wide;
+  setcchar(&wide, glyph, attributes, PairFor(cell.attribute & 0x7F), nullptr);
+  mvadd_wch(row - 1, column - 1, &wide);
+}
+
+void CursesTerminal::DrawAll() {
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+      const Cell& cell = wanted_.At(column, row);
+      if (!drawn_ || !(drawn_->At(column, row) == cell)) DrawCell(column, row, cell);
+    }
+  }
+  move(wanted_.CursorRow() - 1, wanted_.CursorColumn() - 1);
+  refresh();
+  drawn_ = wanted_;
+}
+
+void CursesTerminal::Show(const TextScreen& screen) {
+  wanted_ = screen;
+  if (!active_) return;
+  if (!FitsScreen()) {
+    DrawTooSmall();
+    return;
+  }
+  DrawAll();
+}
+
+void CursesTerminal::QueueKey(int key, bool function_key) {
+  if (function_key) {
+    if (key == KEY_RESIZE) {
+      if (!FitsScreen()) {
+        DrawTooSmall();
+      } else {
+        clear();
+        drawn_.reset();
+        DrawAll();
+      }
+      return;
+    }
+    if (key == KEY_ENTER) return pending_.push_back(13);
+    if (key == KEY_BACKSPACE) return pending_.push_back(8);
+    if (const int scan = ScanCodeOf(key)) {
+      pending_.push_back(0);
+      pending_.push_back(scan);
+    }
+    return;
+  }
+  if (key == '\n' || key == '\r') return pending_.push_back(13);
+  if (key == 127) return pending_.push_back(8);
+  if (key < 127) return pending_.push_back(key);
+  const int character = UnicodeToCp437(static_cast<char32_t>(key));
+  if (character >= 0) pending_.push_back(character);
+}
+
+void CursesTerminal::ReadInput(bool wait) {
+  if (!active_) return;
+  timeout(wait ? -1 : 0);
+  do {
+    wint_t key;
+    const int kind = get_wch(&key);
+    if (kind == ERR) {
+      if (!wait) return;
+      continue;
+    }
+    QueueKey(static_cast<int>(key), kind == KEY_CODE_YES);
+  } while (wait && pending_.empty());
+}
+
+int CursesTerminal::ReadKey() {
+  if (pending_.empty()) ReadInput(true);
+  if (pending_.empty()) throw TerminalError("the terminal: no more input");
+  const int key = pending_.front();
+  pending_.pop_front();
+  return key;
+}
+
+bool CursesTerminal::KeyWaiting() {
+  if (pending_.empty()) ReadInput(false);
+  return !pending_.empty();
+}
+
+void CursesTerminal::Bell() {
+  if (active_) beep();
+}
+
+void CursesTerminal::Finish(const TextScreen& screen) {
+  Show(screen);
+  Leave();
+  // The last screen stays on the normal screen: every row but the empty last one, colours
+  // included, with the cursor left on the line below.
+  std::string picture;
+  for (int row = 1; row < TextScreen::kRows; ++row) {
+    int last_attribute = -1;
+    for (int column = 1; column <= TextScreen::kColumns; ++column) {
+      const Cell& cell = screen.At(column, row);
+      if (cell.attribute != last_attribute) picture += AnsiAttribute(cell.attribute);
+      last_attribute = cell.attribute;
+      picture += Cp437ToUtf8(std::string(1, static_cast<char>(cell.character)));
+    }
+    picture += "\x1b[0m\r\n";
+  }
+  std::fwrite(picture.data(), 1, picture.size(), stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace bldosrt

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+#include "platform/terminal.h"
+
+namespace bldosrt {
+
+// The terminal cannot be used (no terminal, or curses refused it).
+class TerminalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The terminal backend: draws the cell buffer at the top left with ncursesw (code page 437 as
+// Unicode, the 16 DOS colours, bit 7 as blink) sending only what changed, and turns terminal keys
+// into DOS keys. The terminal is restored on every way out, signals included.
+class CursesTerminal : public Terminal {
+ public:
+  CursesTerminal();
+  ~CursesTerminal() override;
+  CursesTerminal(const CursesTerminal&) = delete;
+  CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+  void Show(const TextScreen& screen) override;
+  int ReadKey() override;
+  bool KeyWaiting() override;
+  void Bell() override;
+  void Finish(const TextScreen& screen) override;
+
+ private:
+  // Reads terminal input until it yields DOS key codes, queued in pending_.
+  void ReadInput(bool wait);
+  void QueueKey(int wide_key, bool function_key);
+  bool FitsScreen() const;
+  void DrawTooSmall();
+  void DrawAll();
+  void DrawCell(int column, int row, const Cell& cell);
+  short PairFor(std::uint8_t attribute) const;
+  void Leave();
+
+  std::deque<int> pending_;
+  TextScreen wanted_;               // the screen as it should be shown
+  std::optional<TextScreen> drawn_;  // what the terminal shows now, when known
+  bool active_ = false;
+  bool many_colours_ = false;
+};
+
+}  // namespace bldosrt

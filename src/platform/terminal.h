@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/text_screen.h"
+
+namespace bldosrt {
+
+// DOS key codes as the keyboard services give them: an ordinary key is its character (Enter 13,
+// Esc 27, Backspace 8, Tab 9); an extended key is 0 followed by its scan code.
+namespace dos_key {
+inline constexpr int kBackspace = 8;
+inline constexpr int kTab = 9;
+inline constexpr int kEnter = 13;
+inline constexpr int kEsc = 27;
+inline constexpr int kExtended = 0;
+// Scan codes of extended keys.
+inline constexpr int kF1 = 59;
+inline constexpr int kF2 = 60;
+inline constexpr int kF10 = 68;
+inline constexpr int kHome = 71;
+inline constexpr int kUp = 72;
+inline constexpr int kPgUp = 73;
+inline constexpr int kLeft = 75;
+inline constexpr int kRight = 77;
+inline constexpr int kEnd = 79;
+inline constexpr int kDown = 80;
+inline constexpr int kPgDn = 81;
+inline constexpr int kIns = 82;
+inline constexpr int kDel = 83;
+inline constexpr int kF11 = 133;
+inline constexpr int kF12 = 134;
+}  // namespace dos_key
+
+// Where the text screen is shown and keys come from: the terminal, or a script in tests.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Brings what the player sees up to date with the cell buffer.
+  virtual void Show(const TextScreen& screen) = 0;
+  // Waits for a key and returns one DOS key code byte; an extended key gives 0 on one call and
+  // its scan code on the next.
+  virtual int ReadKey() = 0;
+  virtual bool KeyWaiting() = 0;
+  virtual void Bell() = 0;
+  // Leaves the terminal at the end of the run, the final screen staying visible.
+  virtual void Finish(const TextScreen& screen) = 0;
+};
+
+// The text screen and keyboard of the run: a cell buffer shown on a terminal. The screen is
+// shown before each wait for a key.
+class Crt {
+ public:
+  explicit Crt(Terminal& terminal) : terminal_(terminal) {}
+
+  TextScreen& Screen() { return screen_; }
+  const TextScreen& Screen() const { return screen_; }
+  int ReadKey() {
+    terminal_.Show(screen_);
+    return terminal_.ReadKey();
+  }
+  bool KeyWaiting() { return terminal_.KeyWaiting(); }
+  void Bell() { terminal_.Bell(); }
+  void Finish() { terminal_.Finish(screen_); }
+
+  // Shorthands for the screen operations.
+  void SetAttribute(std::uint8_t attribute) { screen_.SetAttribute(attribute); }
+  void GotoXY(int column, int row) { screen_.GotoXY(column, row); }
+  void Write(std::string_view text) { screen_.Write(text); }
+  void ClearToEndOfRow() { screen_.ClearToEndOfRow(); }
+
+ private:
+  Terminal& terminal_;
+  TextScreen screen_;
+};
+
+}  // namespace bldosrt

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "screen/message_log.h"
+
+namespace bldosrt {
+
+// Lets the player change the keys of the bindings that the patches ask for, then writes the
+// console configuration at `cfg_path` (BrlkExec.cfg) and empties the list. Returns when the player
+// launches; Esc ends the run with " /stop" and writes nothing.
+void EditKeyBindings(Console& console, std::vector<std::string>& binding_list, const std::string& cfg_path);
+
+}  // namespace bldosrt

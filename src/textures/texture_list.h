@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/message_log.h"
+
+namespace bldosrt {
+
+// The texture locations: items "name=location", sorted by byte comparison of the whole strings.
+// A location starting with "\" is a file under the working directory (a texture of the package);
+// any other is a Quake map whose BSP holds the texture. Not loaded at the start of a run.
+struct TextureList {
+  bool loaded = false;
+  std::vector<std::string> items;
+  std::int16_t growth_step = 0;  // stored with the list; read and kept
+};
+
+// Loads TextureList from BLDOSRT.TEX in the current directory unless it is loaded already;
+// "Texture list not found (file BLDOSRT.TEX)" is fatal.
+void LoadTextureList(Console& console, TextureList& list);
+
+// Parses the stored image of the list (count, capacity, growth step, items, duplicates flag).
+TextureList ParseTextureList(const std::vector<std::uint8_t>& stored);
+
+// The position of the first item not less than `key` in byte order.
+std::size_t LowerBound(const TextureList& list, std::string_view key);
+
+}  // namespace bldosrt

@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages that building and testing bldosrt need, when they are missing.
+# As root it runs apt-get; otherwise it names what to install.
+packages="cmake ninja-build g++ pkg-config libncurses-dev googletest libgtest-dev libbenchmark-dev tmux fteqcc darkplaces-server"
+missing=""
+for package in $packages; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"
+done
+[ -z "$missing" ] && exit 0
+if [ "$(id -u)" = 0 ]; then
+  echo "installing:$missing"
+  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $missing >/dev/null
+else
+  echo "bldosrt needs these packages; install them with: sudo apt-get install$missing" >&2
+  exit 1
+fi

@@ -1,0 +1,32 @@
+// Writes the sample that `make demo` runs: a Quake directory, BL.BAT, BLDOSRT.TEX and a small
+// package, all made here from nothing outside the project.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <string>
+
+#include "support/package_builder.h"
+
+using namespace bldosrt;
+using namespace bldosrt::test;
+
+int main(int argc, char** argv) {
+  const std::string root = argc > 1 ? argv[1] : "build/sample";
+  const std::string quake = root + "/quake";
+  const std::string tools = root + "/tools";
+  for (const std::string& dir : {root, quake, quake + "/id1", tools}) mkdir(dir.c_str(), 0777);
+  // Stand-ins for the engine and the map tools: the run only checks that they are there.
+  for (const std::string& program : {quake + "/quake", tools + "/qbsp"}) {
+    WriteFile(program, "#!/bin/sh\necho \"$0 $*\"\n");
+    chmod(program.c_str(), 0755);
+  }
+  WriteFile(root + "/BL.BAT", "@echo off\r\nset QUAKE=" + quake + "\r\nset TOOLDIR=" + tools + "\r\n");
+  WriteFile(root + "/BLDOSRT~.BAT", "@echo off\r\n");
+  WriteFile(root + "/BLDOSRT.TEX", TextureListFile({}));
+  PackageBuilder()
+      .Add("readme", EntryType::kFileDef, FileDefData("Welcome to the castle.\r\n", "castle/readme.txt"))
+      .Add("castle", EntryType::kMap, MapHead("castle"))
+      .WriteTo(root + "/castle.blx");
+  std::printf("sample written to %s\n", root.c_str());
+  return 0;
+}
