@@ -146,21 +146,27 @@ void EndRun(RunContext& run, const std::string& exit_arguments) {
   throw RunEnded{0};
 }
 
-int RunMain(Terminal& terminal, const std::vector<std::string>& arguments) {
-  Crt crt(terminal);
-  Console console(crt);
-  RunContext run(console);
-  run.arguments = arguments;
+Run::Run(Terminal& terminal, std::vector<std::string> arguments)
+    : crt_(terminal), console_(crt_), context_(console_) {
+  context_.arguments = std::move(arguments);
+}
+
+int Run::Execute() {
   try {
     try {
-      RunSteps(run);
+      RunSteps(context_);
     } catch (const EndRunRequest& request) {
-      EndRun(run, request.exit_arguments);
+      EndRun(context_, request.exit_arguments);
     }
   } catch (const RunEnded& ended) {
     return ended.exit_code;
   }
   return 0;
+}
+
+int RunMain(Terminal& terminal, const std::vector<std::string>& arguments) {
+  Run run(terminal, arguments);
+  return run.Execute();
 }
 
 }  // namespace bldosrt

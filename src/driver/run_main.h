@@ -13,6 +13,25 @@ struct RunEnded {
   int exit_code = 0;
 };
 
+// One run of the program: the screen, the message log and the process-wide state, owned here
+// and handed down by reference. Tests keep it to look at the log and the state afterwards.
+class Run {
+ public:
+  Run(Terminal& terminal, std::vector<std::string> arguments);
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  // The whole program; returns the exit code. An IoError passes through to the caller.
+  int Execute();
+  RunContext& Context() { return context_; }
+  const Console& Screen() const { return console_; }
+
+ private:
+  Crt crt_;
+  Console console_;
+  RunContext context_;
+};
+
 // The whole program on one terminal with the package names of the command line. Returns the
 // exit code; an IoError passes through to the caller, which reports it.
 int RunMain(Terminal& terminal, const std::vector<std::string>& arguments);
