@@ -1,0 +1,334 @@
+#include "package/entry_extraction.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "install/names.h"
+#include "package/work_directory.h"
+#include "screen/end_run_request.h"
+#include "support/package_builder.h"
+#include "support/run_fixture.h"
+
+namespace bldosrt {
+namespace {
+
+using test::Bytes;
+using test::FileDefData;
+using test::MapHead;
+using test::PackageBuilder;
+using test::ReadText;
+using test::WriteFile;
+
+const std::string kMark = "\x0f";
+const std::string kTriangle = "\x10";
+
+// The log line of one listed entry.
+std::string Listed(const std::string& type_name, const std::string& name) {
+  return "  " + type_name + " " + kTriangle + " " + name;
+}
+
+Bytes Texture(const std::string& name, std::uint8_t seed = 1) {
+  return test::TextureLumpData({test::Miptex{name, 16, 16, seed}});
+}
+
+class ExtractionTest : public ::testing::Test {
+ protected:
+  // Runs the packages through to the end: Enter on the log.
+  int RunPackages(const std::vector<std::string>& names) {
+    run_.Keys().PushKeys({13});
+    return run_.Run(names);
+  }
+  std::string Work(const std::string& name) const { return run_.Work() + "/" + name; }
+
+  test::RunFixture run_;
+};
+
+TEST_F(ExtractionTest, TheCastleRunExtractsEveryEntry) {
+  WriteFile(run_.At("quake/id1/progs.dat"), "base program");
+  PackageBuilder()
+      .Add("castle", EntryType::kDescription, test::ToBytes("Title=The castle\r\n"))
+      .Add("castle", EntryType::kMap, MapHead("castle"))
+      .Add("stone", EntryType::kTextureDef, Texture("Stone1"))
+      .Add("doors.qc", EntryType::kQuakeCPatch, test::ToBytes("void() doors = {};"))
+      .Add("notes", EntryType::kFileDef, FileDefData("read me", "docs\\notes.txt"))
+      .WriteTo(run_.At("castle.blx"));
+  EXPECT_EQ(RunPackages({"castle"}), 0);
+  EXPECT_EQ(run_.ExitLine(), "BL.BAT /b castle /q +map castle");
+  const std::string log = run_.LogText();
+  EXPECT_NE(log.find("Processing castle.blx...\n\n" + Listed(" Description", "castle") + "\n" + kMark +
+                     "          Map " + kTriangle + " castle\n" + Listed("Texture def.", "stone") + "\n" +
+                     Listed("QuakeC patch", "doors.qc") + "\n" + Listed("   File def.", "notes") + "\n\n" + kMark +
+                     " these maps need rebuilding\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(ReadText(Work("docs/notes.txt")), "read me");
+  EXPECT_TRUE(test::PathExists(Work("maps/castle.map")));
+  EXPECT_TRUE(test::PathExists(Work("castle.TXT")));
+  // The temporary texture was registered, and is gone with its directory at the end.
+  EXPECT_EQ(run_.Context().texture_list.items, std::vector<std::string>{"stone1=\\temp\\tex1.tmp"});
+  EXPECT_FALSE(test::PathExists(Work("temp")));
+}
+
+// ExtractEntries on one top-level package, with the state kept for the test to look at.
+class DirectExtractionTest : public ::testing::Test {
+ protected:
+  DirectExtractionTest() : chdir_(dir_.Path()), crt_(terminal_), console_(crt_), run_(console_) {
+    test::MakeDirs(dir_ / "quake/id1");
+    run_.QuakeDirectory = dir_ / "quake";
+    WriteFile(dir_ / "BLDOSRT.TEX", test::TextureListFile({}));
+    InitScreen(console_);
+  }
+
+  void Extract(const std::string& name) {
+    OpenCommandLinePackage(console_, run_.package, dir_ / name);
+    LowerCaseAscii(run_.package.PackageName);
+    state_.DescriptionDone = false;
+    state_.ProcessedPackages.insert(run_.package.PackageName);
+    ExtractEntries(run_, state_, run_.package.PackageDirectory);
+  }
+  std::string Work(const std::string& name) const { return dir_ / ("quake/BrlkExec/" + name); }
+  std::string LogText() const {
+    std::string text;
+    for (const std::string& line : console_.log.lines) text += line.substr(1) + "\n";
+    return text;
+  }
+
+  test::TempDir dir_;
+  test::ScopedChdir chdir_;
+  MemoryTerminal terminal_;
+  Crt crt_;
+  Console console_;
+  RunContext run_;
+  RunState state_;
+};
+
+TEST_F(DirectExtractionTest, TexturesGoToTemporaryFilesInTheListsOrder) {
+  WriteFile(dir_ / "BLDOSRT.TEX", test::TextureListFile({"aaa=e1m1", "wall2=e1m2", "wall=e1m1", "zzz=e1m3"}));
+  const Bytes first = test::MiptexRecord(test::Miptex{"WALL", 16, 16, 3});
+  PackageBuilder()
+      .Add("castle", EntryType::kMap, MapHead("castle"))
+      .Add("tex", EntryType::kTextureDef,
+           test::TextureLumpData({test::Miptex{"WALL", 16, 16, 3}, test::Miptex{"floor", 32, 16, 9}}))
+      .Add("more", EntryType::kTextureDef, Texture("wall", 7))
+      .WriteTo(dir_ / "castle.blx");
+  Extract("castle");
+  EXPECT_EQ(test::ReadFile(Work("temp/tex1.tmp")), first);
+  EXPECT_EQ(test::ReadFile(Work("temp/tex2.tmp")).size(), 40u + 32 * 16 * 85 / 64);
+  EXPECT_TRUE(test::PathExists(Work("temp/tex3.tmp")));
+  EXPECT_EQ(state_.TempTextureCount, 3);
+  // Sorted by bytes; the later texture of a name stands in front of the earlier one, and both in
+  // front of the list's own item of that name.
+  EXPECT_EQ(run_.texture_list.items,
+            (std::vector<std::string>{"aaa=e1m1", "floor=\\temp\\tex2.tmp", "wall2=e1m2", "wall=\\temp\\tex3.tmp",
+                                      "wall=\\temp\\tex1.tmp", "wall=e1m1", "zzz=e1m3"}));
+}
+
+TEST_F(DirectExtractionTest, ATextureCountOfZeroOrBelowWritesNothing) {
+  PackageBuilder()
+      .Add("none", EntryType::kTextureDef, Bytes{0, 0, 0, 0})
+      .Add("negative", EntryType::kTextureDef, Bytes{0xff, 0xff, 0, 0})  // low 16 bits: -1
+      .WriteTo(dir_ / "castle.blx");
+  Extract("castle");
+  EXPECT_EQ(state_.TempTextureCount, 0);
+  EXPECT_FALSE(test::PathExists(Work("temp")));
+}
+
+TEST_F(ExtractionTest, MapsNeedRebuildingUnlessTheirPackageHoldsABspOfTheSameName) {
+  const Bytes bsp = test::ToBytes("no real bsp");
+  PackageBuilder()
+      .Add("skipped", EntryType::kMap, MapHead("skipped", 1))
+      .Add("hall", EntryType::kMap, MapHead("Hall"))
+      .Add("HALL", EntryType::kBspFile, MapHead("hALL"))
+      .Add("tower", EntryType::kMap, MapHead("tower"))
+      .Add("empty", EntryType::kMap, Bytes{})
+      .WriteTo(run_.At("first.blx"));
+  PackageBuilder().Add("tower", EntryType::kBspFile, MapHead("tower")).WriteTo(run_.At("second.blx"));
+  EXPECT_EQ(RunPackages({"first", "second"}), 0);
+  // The skipped map writes nothing and is not the first map; the BSP of the other package does
+  // not count for tower; an entry of size 0 is not even listed.
+  EXPECT_EQ(run_.ExitLine(), "BL.BAT /b tower /q +map Hall");
+  EXPECT_FALSE(test::PathExists(Work("maps/skipped.map")));
+  EXPECT_TRUE(test::PathExists(Work("maps/Hall.map")));
+  const std::string log = run_.LogText();
+  EXPECT_NE(log.find(Listed("         Map", "skipped") + "\n" + Listed("         Map", "hall") + "\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find(kMark + "          Map " + kTriangle + " tower\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("empty"), std::string::npos);
+}
+
+TEST_F(ExtractionTest, ABspStandingFirstNamesTheMapToLaunch) {
+  PackageBuilder()
+      .Add("e2", EntryType::kBspFile, MapHead("arena"))
+      .Add("m", EntryType::kMap, MapHead("arena2"))
+      .Add("arena2", EntryType::kBspFile, MapHead("ARENA2"))
+      .WriteTo(run_.At("arena.blx"));
+  EXPECT_EQ(RunPackages({"arena"}), 0);
+  EXPECT_EQ(run_.ExitLine(), "BL.BAT /q +map arena");
+}
+
+TEST_F(ExtractionTest, APackageWithoutMapsLaunchesNoMap) {
+  PackageBuilder().Add("f", EntryType::kFileDef, FileDefData("x", "x.txt")).WriteTo(run_.At("files.blx"));
+  EXPECT_EQ(RunPackages({"files"}), 0);
+  EXPECT_EQ(run_.ExitLine(), "BL.BAT /q");
+}
+
+TEST_F(DirectExtractionTest, APackagedProgsDatSetsTheFirstImpulse) {
+  struct Case {
+    const char* name;
+    std::int16_t impulse;
+  } cases[] = {
+      {"PROGS.DAT  150 ", 150}, {"progs.dat", 100},   {"progs.datx", 100},      {"progs.dat $7f", 127},
+      {"Progs.Dat +12", 12},    {"progs.dat 70000", 4464}, {"progs.dat 99999999999", 100},
+      {"progs.dat 1 2", 100},   {"progs.dat --5", 100}, {"progs.dat $", 100},
+  };
+  for (const Case& c : cases) {
+    state_ = RunState();
+    PackageBuilder().Add("progs", EntryType::kFileDef, FileDefData("program", c.name)).WriteTo(dir_ / "p.blx");
+    Extract("p");
+    EXPECT_EQ(state_.FirstImpulse, c.impulse) << c.name;
+    EXPECT_EQ(test::ListTree(Work("")), "progs.dat\n") << c.name;
+    EXPECT_EQ(ReadText(Work("progs.dat")), "program");
+    std::remove(Work("progs.dat").c_str());
+  }
+}
+
+TEST_F(DirectExtractionTest, AHugeFileLengthMakesNoHugeFile) {
+  // The content length says two gigabytes; the package holds a few bytes.
+  Bytes data = {0xf0, 0xff, 0xff, 0x7f, 'a', 'b', 'c'};
+  PackageBuilder()
+      .Add("big", EntryType::kFileDef, data)
+      .Add("next", EntryType::kFileDef, FileDefData("fine", "fine.txt"))
+      .WriteTo(dir_ / "p.blx");
+  Extract("p");
+  // The name lies past the end and reads as empty, so the file is only listed; nothing huge.
+  EXPECT_EQ(test::ListTree(Work("")), "");
+  EXPECT_NE(LogText().find(Listed("   File def.", "big")), std::string::npos);
+}
+
+TEST_F(ExtractionTest, LinkedPackagesAreProcessedOnceAndSupplyNeitherMapNorDescription) {
+  PackageBuilder()
+      .Add("desc", EntryType::kDescription, test::ToBytes("x"))
+      .Add("link", EntryType::kFileLink, test::FileLinkData("Extras"))
+      .Add("again", EntryType::kFileLink, test::FileLinkData("extras"))
+      .Add("self", EntryType::kFileLink, test::FileLinkData("castle"))
+      .Add("castle", EntryType::kMap, MapHead("castle"))
+      .WriteTo(run_.At("castle.blx"));
+  PackageBuilder()
+      .Add("extra", EntryType::kMap, MapHead("extra"))
+      .Add("desc2", EntryType::kDescription, test::ToBytes("y"))
+      .Add("back", EntryType::kFileLink, test::FileLinkData("castle"))
+      .Add("file", EntryType::kFileDef, FileDefData("linked", "linked.txt"))
+      .WriteTo(run_.At("extras.blx"));
+  EXPECT_EQ(RunPackages({"castle"}), 0);
+  EXPECT_EQ(run_.ExitLine(), "BL.BAT /b extra /b castle /q +map castle");
+  EXPECT_EQ(ReadText(Work("linked.txt")), "linked");
+  const std::string log = run_.LogText();
+  EXPECT_NE(log.find(Listed("   File link", "link") + "\n\nProcessing linked Extras.blx...\n" + kMark +
+                     "          Map " + kTriangle + " extra\n" + Listed(" Description", "desc2") + "\n" +
+                     Listed("   File link", "back") + "\n" + Listed("   File def.", "file") +
+                     "\nLinked file process O.K.\n\n" + Listed("   File link", "again") + "\n" +
+                     Listed("   File link", "self") + "\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(static_cast<std::uint8_t>(run_.LogLines()[5][0]), log_attr::kLinked);
+}
+
+TEST_F(ExtractionTest, AMissingLinkedPackageAsksWhetherToGoOn) {
+  PackageBuilder()
+      .Add("link", EntryType::kFileLink, test::FileLinkData("missing"))
+      .Add("castle", EntryType::kMap, MapHead("castle"))
+      .WriteTo(run_.At("castle.blx"));
+  run_.Keys().PushKeys({'y'});
+  EXPECT_EQ(RunPackages({"castle"}), 0);
+  EXPECT_EQ(run_.ExitLine(), "BL.BAT /b castle /q +map castle");
+  EXPECT_NE(run_.LogText().find("Processing linked missing.blx...\n"
+                                "File not found. This file is probably required for playing correctly.\n"
+                                "But you can try ignoring this error and going on. Do you want to go on ? Y/N\n\n"),
+            std::string::npos);
+}
+
+TEST_F(ExtractionTest, AnyOtherAnswerThanYesIsFatal) {
+  PackageBuilder().Add("link", EntryType::kFileLink, test::FileLinkData("missing")).WriteTo(run_.At("castle.blx"));
+  run_.Keys().PushKeys({'n', 27});
+  EXPECT_EQ(run_.Run({"castle"}), 0);
+  EXPECT_EQ(run_.ExitLine(), "BL.BAT /stop");
+  EXPECT_EQ(run_.LogLines().back(), "\x4e No");
+}
+
+TEST_F(ExtractionTest, FatalEntriesStopTheRun) {
+  struct Case {
+    std::uint16_t type;
+    Bytes data;
+    std::string message;
+  } cases[] = {
+      {2, Bytes(65456, ' '), "QuakeC patch is too large (>64kb)"},
+  };
+  for (const Case& c : cases) {
+    PackageBuilder().AddTyped("big", c.type, c.data).WriteTo(run_.At("bad.blx"));
+    run_.Keys().PushKeys({27});
+    EXPECT_EQ(run_.Run({"bad"}), 0);
+    EXPECT_EQ(run_.ExitLine(), "BL.BAT /stop");
+    EXPECT_EQ(run_.LogLines().back().substr(1), c.message);
+  }
+}
+
+TEST_F(DirectExtractionTest, AnUnknownEntryTypeIsWarnedAboutAndSkipped) {
+  PackageBuilder().AddTyped("odd", 8, test::ToBytes("data")).WriteTo(dir_ / "p.blx");
+  Extract("p");
+  EXPECT_EQ(console_.log.lines.back(), "\x5eWarning : entry 'odd' is of unknown type");
+}
+
+TEST_F(DirectExtractionTest, APatchOfTheLargestSizeIsKeptWhole) {
+  const std::string text(65455, 'x');
+  PackageBuilder().Add(std::string(52, 'p'), EntryType::kQuakeCPatch, test::ToBytes(text)).WriteTo(dir_ / "p.blx");
+  Extract("p");
+  ASSERT_EQ(state_.PatchList.size(), 1u);
+  EXPECT_EQ(state_.PatchList[0].name, std::string(52, 'p'));
+  EXPECT_EQ(state_.PatchList[0].text, text);
+}
+
+// Names that would leave the working directory, or put a command into the exit line.
+TEST_F(DirectExtractionTest, HostileNamesWriteNothingAnywhere) {
+  const char* map_names[] = {"../x", "..\\x", "\\abs", "/abs", "c:x", "a/../..", "&del *.*", "a;rm -rf", "a|b", "$(x)", "`x`"};
+  const char* file_names[] = {"\\x.txt",      "/tmp/x.txt",   "../x.txt", "..\\x.txt", "a/../../x.txt",
+                              "C:\\x.txt",   "sub\\..\\..\\x", "..",       "progs.dat/../../x"};
+  PackageBuilder builder;
+  for (const char* name : map_names) {
+    builder.Add(name, EntryType::kMap, MapHead(name));
+    builder.Add(name, EntryType::kBspFile, MapHead(name));
+  }
+  for (const char* name : file_names) builder.Add(name, EntryType::kFileDef, FileDefData("bad", name));
+  builder.WriteTo(dir_ / "p.blx");
+  const std::string before = test::ListTree(dir_.Path());
+  Extract("p");
+  EXPECT_EQ(test::ListTree(dir_.Path()), before);
+  EXPECT_EQ(state_.FirstMapName, "");
+  EXPECT_EQ(state_.FirstImpulse, -1);
+  EXPECT_EQ(run_.ExitArguments, "");
+  EXPECT_EQ(console_.log.lines.size(), 2 * std::size(map_names) + std::size(file_names));
+}
+
+TEST(ClearDirectory, RemovesEverythingButNeverFollowsALink) {
+  test::TempDir dir;
+  test::MakeDirs(dir / "outside/keep");
+  WriteFile(dir / "outside/keep/file", "kept");
+  test::MakeDirs(dir / "work/maps/deep/deeper");
+  WriteFile(dir / "work/.hidden", "");
+  WriteFile(dir / "work/maps/deep/deeper/x.map", "");
+  WriteFile(dir / "work/maps/.h", "");
+  ASSERT_EQ(symlink((dir / "outside").c_str(), (dir / "work/maps/link").c_str()), 0);
+  ASSERT_EQ(symlink((dir / "outside/keep/file").c_str(), (dir / "work/filelink").c_str()), 0);
+  ClearDirectory(dir / "work\\");
+  EXPECT_FALSE(test::PathExists(dir / "work"));
+  EXPECT_EQ(test::ListTree(dir / "outside"), "keep/\nkeep/file\n");
+}
+
+TEST(ClearDirectory, AMissingDirectoryIsNoFailure) {
+  test::TempDir dir;
+  ClearDirectory(dir / "missing\\");
+  EXPECT_EQ(test::ListTree(dir.Path()), "");
+}
+
+}  // namespace
+}  // namespace bldosrt

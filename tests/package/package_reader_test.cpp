@@ -1,0 +1,118 @@
+#include "package/package_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/memory_terminal.h"
+#include "screen/end_run_request.h"
+#include "support/package_builder.h"
+#include "support/temp_dir.h"
+
+namespace bldosrt {
+namespace {
+
+using test::PackageBuilder;
+
+TEST(CompletePackageName, AddsTheExtensionOnlyWhenTheNamePartHasNone) {
+  struct Case {
+    const char* argument;
+    const char* package;
+    const char* description;
+  } cases[] = {
+      {"castle", "castle.blx", "castle.TXT"},
+      {"C:\\LEVELS\\castle", "C:\\LEVELS\\castle.blx", "castle.TXT"},
+      {"my.level.blx", "my.level.blx", "my.TXT"},
+      {"C:\\A.B\\castle", "C:\\A.B\\castle.blx", "castle.TXT"},
+      {"../levels/castle", "../levels/castle.blx", "castle.TXT"},
+      {"../lev.els/Castle.BLX", "../lev.els/Castle.BLX", "Castle.TXT"},
+  };
+  for (const Case& c : cases) {
+    const CompletedPackageName completed = CompletePackageName(c.argument);
+    EXPECT_EQ(completed.package_name, c.package) << c.argument;
+    EXPECT_EQ(completed.description_file_name, c.description) << c.argument;
+  }
+}
+
+TEST(CompletePackageName, CutsTheDescriptionNameTo127Characters) {
+  const CompletedPackageName completed = CompletePackageName(std::string(200, 'x'));
+  EXPECT_EQ(completed.description_file_name, std::string(127, 'x'));
+}
+
+class OpenPackageTest : public ::testing::Test {
+ protected:
+  OpenPackageTest() : crt_(terminal_), console_(crt_) { InitScreen(console_); }
+
+  bool Open(const std::string& name) { return OpenPackage(console_, name, stream_, directory_); }
+  std::string LastLine() const { return console_.log.lines.empty() ? "" : console_.log.lines.back().substr(1); }
+
+  test::TempDir dir_;
+  MemoryTerminal terminal_;
+  Crt crt_;
+  Console console_;
+  ReadStream stream_;
+  std::vector<PackageEntry> directory_;
+};
+
+TEST_F(OpenPackageTest, ReadsTheDirectory) {
+  PackageBuilder()
+      .Add(std::string(52, 'n'), EntryType::kFileDef, test::FileDefData("x", "x.txt"))
+      .Add("castle", EntryType::kMap, test::MapHead("castle"))
+      .WriteTo(dir_ / "a.blx");
+  ASSERT_TRUE(Open(dir_ / "a.blx"));
+  ASSERT_EQ(directory_.size(), 2u);
+  EXPECT_EQ(directory_[0].name, std::string(52, 'n'));
+  EXPECT_EQ(directory_[0].type, 5);
+  EXPECT_EQ(directory_[0].offset, 12);
+  EXPECT_EQ(directory_[1].name, "castle");
+  EXPECT_EQ(directory_[1].size, 16);
+  EXPECT_TRUE(stream_.IsOpen());
+}
+
+TEST_F(OpenPackageTest, ATrailingPartialRecordIsIgnored) {
+  PackageBuilder builder;
+  builder.Add("a", EntryType::kMap, test::MapHead("a")).Add("b", EntryType::kMap, test::MapHead("b"));
+  builder.Add("c", EntryType::kMap, test::MapHead("c")).DirectorySize(130);
+  builder.WriteTo(dir_ / "a.blx");
+  ASSERT_TRUE(Open(dir_ / "a.blx"));
+  EXPECT_EQ(directory_.size(), 2u);
+}
+
+TEST_F(OpenPackageTest, AMissingOrShortFileFailsSilently) {
+  test::WriteFile(dir_ / "short.blx", "BRLK\1\0\0\0");
+  EXPECT_FALSE(Open(dir_ / "missing.blx"));
+  EXPECT_FALSE(Open(dir_ / "short.blx"));
+  EXPECT_FALSE(stream_.IsOpen());
+  EXPECT_TRUE(console_.log.lines.empty());
+}
+
+TEST_F(OpenPackageTest, BrokenPackagesAreFatal) {
+  PackageBuilder().Magic("PACK").WriteTo(dir_ / "magic.blx");
+  PackageBuilder().Add("a", EntryType::kMap, test::MapHead("a")).DirectorySize(64 * 1000).WriteTo(dir_ / "dir.blx");
+  struct Case {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {dir_ / "magic.blx", "File " + (dir_ / "magic.blx") + " is not a Brimlock file"},
+      {dir_ / "dir.blx", "File format error : " + (dir_ / "dir.blx")},
+  };
+  for (const Case& c : cases) {
+    terminal_.PushKeys({27});
+    EXPECT_THROW(Open(c.file), EndRunRequest);
+    EXPECT_EQ(LastLine(), c.message);
+  }
+}
+
+TEST_F(OpenPackageTest, CommandLinePackageIsCompletedAndMissingOneIsFatal) {
+  PackageBuilder().Add("castle", EntryType::kMap, test::MapHead("castle")).WriteTo(dir_ / "castle.blx");
+  PackageState state;
+  OpenCommandLinePackage(console_, state, dir_ / "Castle");
+  EXPECT_EQ(state.PackageName, dir_ / "Castle.blx");  // found whatever the letter case
+  EXPECT_EQ(state.DescriptionFileName, "Castle.TXT");
+  ASSERT_NE(state.PackageStream, nullptr);
+  EXPECT_EQ(state.PackageDirectory.size(), 1u);
+  terminal_.PushKeys({27});
+  EXPECT_THROW(OpenCommandLinePackage(console_, state, dir_ / "keep"), EndRunRequest);
+  EXPECT_EQ(LastLine(), "File not found : " + (dir_ / "keep.blx"));
+}
+
+}  // namespace
+}  // namespace bldosrt
