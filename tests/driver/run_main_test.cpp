@@ -1,0 +1,136 @@
+#include "driver/run_main.h"
+
+#include <gtest/gtest.h>
+
+#include "support/package_builder.h"
+#include "support/run_fixture.h"
+
+namespace bldosrt {
+namespace {
+
+using test::MapHead;
+using test::PackageBuilder;
+using test::ReadText;
+using test::WriteFile;
+
+TEST(RunMain, WithoutArgumentsItShowsTheFatalMessageAndStopsOnEsc) {
+  test::RunFixture run;
+  WriteFile(run.At("BLDOSRT~.BAT"), "@echo off\r\n");
+  run.Keys().PushKeys({13, 13, 27});
+  EXPECT_EQ(run.Run({}), 0);
+  EXPECT_EQ(run.Terminal().Bells(), 2);
+  EXPECT_EQ(run.LogLines(),
+            std::vector<std::string>{"\x4eThis program is not supposed to be run directly. Type BL for more info."});
+  EXPECT_EQ(run.ExitBatch(), "@echo off\r\nBL.BAT /stop\r\n");
+  // The last screen is moved up one row: the frame's top on row 1, the key bar on row 24.
+  const TextScreen& screen = run.Terminal().Shown();
+  EXPECT_EQ(screen.At(1, 1).character, 201);
+  EXPECT_EQ(screen.RowText(24, 2, 7), "   Esc");
+  EXPECT_EQ(screen.RowText(24, 61, 76), "           ERROR");
+  EXPECT_EQ(screen.At(70, 24).attribute, 0xF4);
+  EXPECT_EQ(screen.RowText(25), std::string(80, ' '));
+  EXPECT_EQ(screen.CursorRow(), 25);
+  EXPECT_TRUE(run.Terminal().Finished());
+}
+
+TEST(RunMain, WithoutAnExitBatchNothingIsWrittenAndTheExitCodeIsStillZero) {
+  test::RunFixture run;
+  std::remove(run.At("BLDOSRT~.BAT").c_str());
+  run.Keys().PushKeys({27});
+  EXPECT_EQ(run.Run({}), 0);
+  EXPECT_FALSE(test::PathExists(run.At("BLDOSRT~.BAT")));
+}
+
+TEST(AppendExitLine, AnEndMarkAmongTheLast128BytesGivesWayToTheLine) {
+  struct Case {
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"@echo off\r\n\x1a", "@echo off\r\nBL.BAT /q\r\n"},
+      {"a\r\n\x1a\x1a junk", "a\r\nBL.BAT /q\r\n"},
+      {"\x1a" + std::string(128, 'x'), "\x1a" + std::string(128, 'x') + "BL.BAT /q\r\n"},
+      {"\x1a" + std::string(127, 'x'), "BL.BAT /q\r\n"},
+      {"", "BL.BAT /q\r\n"},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    WriteFile(dir / "BLDOSRT~.BAT", c.before);
+    EXPECT_TRUE(AppendExitLine(dir / "BLDOSRT~.BAT", " /q"));
+    EXPECT_EQ(ReadText(dir / "BLDOSRT~.BAT"), c.after);
+  }
+  EXPECT_FALSE(AppendExitLine(dir / "missing.bat", " /q"));
+  EXPECT_FALSE(test::PathExists(dir / "missing.bat"));
+}
+
+TEST(RunMain, APackageNamedTwiceIsAnnouncedTwiceAndExtractedOnce) {
+  test::RunFixture run;
+  PackageBuilder().Add("castle", EntryType::kMap, MapHead("castle")).WriteTo(run.At("castle.blx"));
+  run.Keys().PushKeys({13});
+  EXPECT_EQ(run.Run({"castle", "CASTLE.BLX"}), 0);
+  EXPECT_EQ(run.ExitLine(), "BL.BAT /b castle /q +map castle");
+  EXPECT_EQ(run.LogText(),
+            "Processing castle.blx...\n\n\x0f          Map \x10 castle\n\nProcessing CASTLE.BLX...\n\n\n"
+            "\x0f these maps need rebuilding\n\nEverything went O.K. Press Enter to launch Quake.\n");
+  EXPECT_EQ(static_cast<std::uint8_t>(run.LogLines()[0][0]), log_attr::kHeading);
+  EXPECT_EQ(static_cast<std::uint8_t>(run.LogLines().back()[0]), log_attr::kHeading);
+}
+
+TEST(RunMain, EscOnTheLogStopsTheRun) {
+  test::RunFixture run;
+  PackageBuilder().Add("castle", EntryType::kMap, MapHead("castle")).WriteTo(run.At("castle.blx"));
+  run.Keys().PushKeys({0, 72, 27});
+  EXPECT_EQ(run.Run({"castle"}), 0);
+  EXPECT_EQ(run.ExitLine(), "BL.BAT /stop");
+}
+
+TEST(RunMain, MapsToRebuildNeedAValidToolDirectory) {
+  test::RunFixture run;
+  WriteFile(run.At("BL.BAT"), "set QUAKE=" + run.Quake() + "\r\nset TOOLDIR=" + run.At("nowhere") + "\r\n");
+  PackageBuilder().Add("castle", EntryType::kMap, MapHead("castle")).WriteTo(run.At("castle.blx"));
+  run.Keys().PushKeys({13});
+  run.Keys().PushText(run.At("tools"));
+  run.Keys().PushKeys({13});
+  EXPECT_EQ(run.Run({"castle"}), 0);
+  EXPECT_EQ(run.ExitLine(), "BL.BAT /b castle /q +map castle");
+  EXPECT_EQ(ReadText(run.At("BL.BAT")), "set QUAKE=" + run.Quake() + "\r\nset TOOLDIR=" + run.At("tools") + "\r\n");
+  EXPECT_NE(run.LogText().find("\nWhere are the QBSP, VIS and LIGHT utilities ?\nEnter directory : "),
+            std::string::npos);
+}
+
+TEST(RunMain, WithoutMapsToRebuildTheToolDirectoryIsNotChecked) {
+  test::RunFixture run;
+  WriteFile(run.At("BL.BAT"), "set QUAKE=" + run.Quake() + "\r\n");
+  PackageBuilder().Add("f", EntryType::kFileDef, test::FileDefData("x", "x")).WriteTo(run.At("files.blx"));
+  run.Keys().PushKeys({13});
+  EXPECT_EQ(run.Run({"files"}), 0);
+  EXPECT_EQ(run.ExitLine(), "BL.BAT /q");
+}
+
+TEST(RunMain, TheExitLineIsCutAt255Characters) {
+  test::RunFixture run;
+  PackageBuilder builder;
+  for (int i = 0; i < 30; ++i) {
+    const std::string name = "map" + std::to_string(10000 + i);
+    builder.Add(name, EntryType::kMap, MapHead(name));
+  }
+  builder.WriteTo(run.At("many.blx"));
+  run.Keys().PushKeys({13});
+  EXPECT_EQ(run.Run({"many"}), 0);
+  const std::string line = run.ExitLine();
+  EXPECT_EQ(line.size(), 6u + 255u);
+  EXPECT_EQ(line.substr(0, 22), "BL.BAT /b map10000 /b ");
+}
+
+TEST(RunMain, TheWorkingDirectoryOfTheLastRunIsCleared) {
+  test::RunFixture run;
+  test::MakeDirs(run.Work() + "/maps");
+  WriteFile(run.Work() + "/maps/old.map", "old");
+  PackageBuilder().Add("castle", EntryType::kMap, MapHead("castle")).WriteTo(run.At("castle.blx"));
+  run.Keys().PushKeys({13});
+  EXPECT_EQ(run.Run({"castle"}), 0);
+  EXPECT_FALSE(test::PathExists(run.Work() + "/maps/old.map"));
+  EXPECT_TRUE(test::PathExists(run.Work() + "/maps/castle.map"));
+}
+
+}  // namespace
+}  // namespace bldosrt

@@ -1,0 +1,84 @@
+#include "install/quake_files.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dos_files.h"
+#include "platform/memory_terminal.h"
+#include "screen/end_run_request.h"
+#include "support/package_builder.h"
+#include "support/temp_dir.h"
+
+namespace bldosrt {
+namespace {
+
+using test::Bytes;
+using test::PakArchive;
+using test::ToBytes;
+using test::WriteFile;
+
+class QuakeFilesTest : public ::testing::Test {
+ protected:
+  QuakeFilesTest() : crt_(terminal_), console_(crt_) { InitScreen(console_); }
+
+  // What the stream found for `name` holds from its position on, `size` bytes of it.
+  std::string Found(const std::string& quake, const std::string& name, std::size_t size) {
+    auto stream = FindQuakeFile(console_, quake, name);
+    return stream->ReadString(size);
+  }
+
+  test::TempDir dir_;
+  MemoryTerminal terminal_;
+  Crt crt_;
+  Console console_;
+};
+
+TEST_F(QuakeFilesTest, FindsFilesInArchivesLaidOutAsOnLinuxOrOnDos) {
+  test::MakeDirs(dir_ / "linux/id1");
+  test::MakeDirs(dir_ / "dos/ID1");
+  const Bytes pak = PakArchive({{"maps/e1m1.bsp", ToBytes("bsp-e1m1")}, {"progs.dat", ToBytes("progs-in-pak")}});
+  WriteFile(dir_ / "linux/id1/pak0.pak", pak);
+  WriteFile(dir_ / "dos/ID1/PAK0.PAK", pak);
+  for (const std::string quake : {dir_ / "linux", dir_ / "dos"}) {
+    EXPECT_EQ(Found(quake, "PROGS.DAT", 12), "progs-in-pak") << quake;
+    EXPECT_EQ(Found(quake, "maps/E1M1.bsp", 8), "bsp-e1m1") << quake;
+  }
+}
+
+TEST_F(QuakeFilesTest, TheFirstListedArchiveWinsAndAnArchiveWinsOverAPlainFile) {
+  test::MakeDirs(dir_ / "q/id1");
+  WriteFile(dir_ / "q/id1/pak0.pak", PakArchive({{"progs.dat", ToBytes("zero")}, {"progs.dat", ToBytes("twice")}}));
+  WriteFile(dir_ / "q/id1/pak1.pak", PakArchive({{"progs.dat", ToBytes("one!")}}));
+  WriteFile(dir_ / "q/id1/progs.dat", "file");
+  WriteFile(dir_ / "q/id1/notes.txt", PakArchive({{"progs.dat", ToBytes("note")}}));
+  const std::vector<DirectoryEntry> listed = ListDirectory(dir_ / "q/id1", "*.PAK");
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(Found(dir_ / "q", "progs.dat", 4), listed[0].name == "pak0.pak" ? "zero" : "one!");
+}
+
+TEST_F(QuakeFilesTest, APlainFileIsTheLastResort) {
+  test::MakeDirs(dir_ / "q/id1/maps");
+  WriteFile(dir_ / "q/id1/pak0.pak", "not an archive at all");
+  WriteFile(dir_ / "q/id1/pak1.pak", PakArchive({{"maps/e1m2.bsp", ToBytes("other")}}));
+  WriteFile(dir_ / "q/id1/maps/e1m1.bsp", "plain bsp");
+  EXPECT_EQ(Found(dir_ / "q", "maps/e1m1.bsp", 9), "plain bsp");
+}
+
+TEST_F(QuakeFilesTest, AFileFoundNowhereIsFatal) {
+  test::MakeDirs(dir_ / "q/id1");
+  terminal_.PushKeys({27});
+  EXPECT_THROW(FindQuakeFile(console_, dir_ / "q", "progs.dat"), EndRunRequest);
+  EXPECT_EQ(console_.log.lines.back().substr(1), "Quake file not found : progs.dat");
+}
+
+TEST_F(QuakeFilesTest, AStreamInsideAnArchiveStandsAtTheFilesData) {
+  test::MakeDirs(dir_ / "q/id1");
+  WriteFile(dir_ / "q/id1/pak0.pak", PakArchive({{"a", ToBytes("AAAA")}, {"b", ToBytes("BBBB")}}));
+  auto stream = FindInPak(dir_ / "q/id1/pak0.pak", "b");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->Position(), 16);
+  EXPECT_EQ(FindInPak(dir_ / "q/id1/pak0.pak", "c"), nullptr);
+  EXPECT_EQ(FindInPak(dir_ / "q/id1/missing.pak", "a"), nullptr);
+}
+
+}  // namespace
+}  // namespace bldosrt
