@@ -1,14 +1,115 @@
 #include "description/description.h"
 
-namespace bldosrt {
+#include "description/description_blocks.h"
+#include "description/description_fields.h"
+#include "description/rich_text.h"
+#include "description/text_wrap.h"
+#include "install/names.h"
+#include "platform/dos_files.h"
+#include "platform/io_error.h"
 
-void WriteDescription(Console&, ReadStream&, const PackageEntry&, const std::string& path) {
-  // Until the level description lands: an empty description file.
-  WriteStream output;
-  output.Create(path);
-  output.Close();
+namespace bldosrt {
+namespace {
+
+constexpr std::string_view kRule = "================================================================";
+static_assert(kRule.size() == 64);
+constexpr std::size_t kShownLineLength = 78;
+
+struct LabelledKey {
+  std::string_view label;
+  std::string_view key;
+};
+
+// The play information: each value is DescriptionFlag of its key.
+constexpr LabelledKey kPlayInformation[] = {
+    {"Single Player           : ", "SP"},    {"Cooperative             : ", "C"},
+    {"Deathmatch              : ", "D"},     {"Difficulty Settings     : ", "DS"},
+    {"New Sounds              : ", "Snd"},   {"New Graphics            : ", "Gfx"},
+    {"New Music               : ", "Mus"},   {"Demos Replaced          : ", "Demos"},
+    {"QuakeC Patches          : ", "QC"},
+};
+
+void WriteField(OutStream& file, const DescriptionBlocks& blocks, std::string_view label, std::string_view key) {
+  file.Write(label);
+  file.WriteLine(DescriptionField(blocks.fields, key));
 }
 
-void ShowDescription(Console&, const std::string&) {}
+void WriteHead(OutStream& file, DescriptionBlocks& blocks) {
+  file.WriteLine(kRule);
+  WriteField(file, blocks, "Title                   : ", "Title");
+  WriteField(file, blocks, "Filename                : ", "FileName");
+  WriteField(file, blocks, "Author                  : ", "Author");
+  WriteField(file, blocks, "Email Address           : ", "Email");
+  file.Write("Description             : ");
+  StripRichText(blocks.description);
+  WrapAndWrite(blocks.description, file);
+  file.WriteLine(kRule);
+  file.WriteLine("");
+}
+
+void WritePlayInformation(OutStream& file, const DescriptionBlocks& blocks) {
+  file.WriteLine("* Play Information *");
+  file.WriteLine("");
+  for (const LabelledKey& item : kPlayInformation) {
+    file.Write(item.label);
+    file.WriteLine(DescriptionFlag(blocks.fields, item.key));
+  }
+}
+
+void WriteConstruction(OutStream& file, DescriptionBlocks& blocks) {
+  file.WriteLine("");
+  file.WriteLine("* Construction *");
+  file.WriteLine("");
+  WriteField(file, blocks, "Base                    : ", "Base");
+  WriteField(file, blocks, "Editor(s) used          : ", "Editors");
+  file.Write("Known Bugs              : ");
+  WrapAndWrite(blocks.known_bugs, file);
+  WriteField(file, blocks, "Build Time              : ", "BuildTime");
+  if (blocks.comments_length > 2) {
+    file.WriteLine("");
+    file.Write("Comments                : ");
+    WrapAndWrite(blocks.comments, file);
+  }
+}
+
+// The text file in the customary layout of Quake level descriptions.
+void WriteDescriptionFile(OutStream& file, DescriptionBlocks& blocks) {
+  WriteHead(file, blocks);
+  WritePlayInformation(file, blocks);
+  WriteConstruction(file, blocks);
+}
+
+}  // namespace
+
+void WriteDescription(Console& console, ReadStream& package, const PackageEntry& entry, const std::string& path) {
+  package.Seek(entry.offset);
+  std::optional<DescriptionBlocks> blocks = ReadDescriptionBlocks(package);
+  if (!blocks) {
+    LogLine(console, "Warning : Description is loo large (>64kb)", log_attr::kWarning);
+    // An earlier package of the same name may have left its description here; it must not be
+    // shown as this package's.
+    DeleteFile(path);
+    return;
+  }
+  WriteStream file;
+  if (!file.Create(path)) ThrowIoError("creating " + path);
+  WriteDescriptionFile(file, *blocks);
+  if (!file.Close()) ThrowIoError("writing " + path);
+}
+
+void ShowDescription(Console& console, const std::string& path) {
+  LogLine(console, "", log_attr::kSeparator);
+  HoldLogView(console);
+  LogLine(console, "Description", log_attr::kHeading);
+  LogLine(console, "", log_attr::kSeparator);
+  // No file when the description was too large: the heading stands alone.
+  if (!EntryExists(path)) return;
+  ReadStream file;
+  if (!file.Open(path)) ThrowIoError("reading " + path);
+  std::string line;
+  while (ReadTextLine(file, line)) LogLine(console, Cut(line, kShownLineLength), log_attr::kMessage);
+  // The reader stops quietly on a failed read; stopping short of the end is that failure.
+  if (file.Position() < file.Size()) ThrowIoError("reading " + path);
+}
 
 }  // namespace bldosrt

@@ -1,5 +1,7 @@
 #include "description/text_wrap.h"
 
+#include <algorithm>
+
 #include "install/names.h"
 
 namespace bldosrt {

@@ -44,6 +44,8 @@ void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::
   package.Seek(texture_offset);
   std::uint8_t header[kMiptexHeaderSize];
   package.Read(header, sizeof header);
+  // The count is a 16-bit number; past its top no further file could be named or removed.
+  if (state.TempTextureCount == INT16_MAX) return;
   ++state.TempTextureCount;
   const std::string location = "temp\\tex" + std::to_string(state.TempTextureCount) + ".tmp";
   WriteStream output;

@@ -7,6 +7,7 @@
 #include "install/names.h"
 #include "package/work_directory.h"
 #include "screen/end_run_request.h"
+#include "support/description_builder.h"
 #include "support/package_builder.h"
 #include "support/run_fixture.h"
 
@@ -47,7 +48,7 @@ class ExtractionTest : public ::testing::Test {
 TEST_F(ExtractionTest, TheCastleRunExtractsEveryEntry) {
   WriteFile(run_.At("quake/id1/progs.dat"), "base program");
   PackageBuilder()
-      .Add("castle", EntryType::kDescription, test::ToBytes("Title=The castle\r\n"))
+      .Add("castle", EntryType::kDescription, test::DescriptionData({"Title=The castle", "A castle.", "", ""}))
       .Add("castle", EntryType::kMap, MapHead("castle"))
       .Add("stone", EntryType::kTextureDef, Texture("Stone1"))
       .Add("doors.qc", EntryType::kQuakeCPatch, test::ToBytes("void() doors = {};"))
@@ -208,7 +209,7 @@ TEST_F(DirectExtractionTest, AHugeFileLengthMakesNoHugeFile) {
 
 TEST_F(ExtractionTest, LinkedPackagesAreProcessedOnceAndSupplyNeitherMapNorDescription) {
   PackageBuilder()
-      .Add("desc", EntryType::kDescription, test::ToBytes("x"))
+      .Add("desc", EntryType::kDescription, test::DescriptionData({"Title=Castle", "", "", ""}))
       .Add("link", EntryType::kFileLink, test::FileLinkData("Extras"))
       .Add("again", EntryType::kFileLink, test::FileLinkData("extras"))
       .Add("self", EntryType::kFileLink, test::FileLinkData("castle"))
@@ -216,7 +217,7 @@ TEST_F(ExtractionTest, LinkedPackagesAreProcessedOnceAndSupplyNeitherMapNorDescr
       .WriteTo(run_.At("castle.blx"));
   PackageBuilder()
       .Add("extra", EntryType::kMap, MapHead("extra"))
-      .Add("desc2", EntryType::kDescription, test::ToBytes("y"))
+      .Add("desc2", EntryType::kDescription, test::DescriptionData({"Title=Extras", "", "", ""}))
       .Add("back", EntryType::kFileLink, test::FileLinkData("castle"))
       .Add("file", EntryType::kFileDef, FileDefData("linked", "linked.txt"))
       .WriteTo(run_.At("extras.blx"));
