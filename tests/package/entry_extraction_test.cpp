@@ -310,6 +310,22 @@ TEST_F(DirectExtractionTest, HostileNamesWriteNothingAnywhere) {
   EXPECT_EQ(console_.log.lines.size(), 2 * std::size(map_names) + std::size(file_names));
 }
 
+TEST_F(DirectExtractionTest, ATextureDefinitionNeedsTheTextureList) {
+  std::remove((dir_ / "BLDOSRT.TEX").c_str());
+  PackageBuilder().Add("tex", EntryType::kTextureDef, Texture("wall")).WriteTo(dir_ / "p.blx");
+  terminal_.PushKeys({27});
+  EXPECT_THROW(Extract("p"), EndRunRequest);
+  EXPECT_EQ(console_.log.lines.back(), "\x4eTexture list not found (file BLDOSRT.TEX)");
+}
+
+TEST_F(DirectExtractionTest, AStoredCapacityBelowTheItemCountStillLoadsEveryItem) {
+  WriteFile(dir_ / "BLDOSRT.TEX", test::TextureListFile({"a=e1m1", "b=e1m2", "c=e1m3"}, 1));
+  PackageBuilder().Add("tex", EntryType::kTextureDef, Texture("bb")).WriteTo(dir_ / "p.blx");
+  Extract("p");
+  EXPECT_EQ(run_.texture_list.items,
+            (std::vector<std::string>{"a=e1m1", "b=e1m2", "bb=\\temp\\tex1.tmp", "c=e1m3"}));
+}
+
 TEST(ClearDirectory, RemovesEverythingButNeverFollowsALink) {
   test::TempDir dir;
   test::MakeDirs(dir / "outside/keep");
