@@ -1,9 +1,126 @@
 #include "textures/bsp_rebuild.h"
 
-namespace bldosrt {
+#include <cstdint>
+#include <vector>
 
-void RebuildBsp(Console&, TextureList&, const std::string&, ReadStream&, const std::string&) {
-  // Until the BSP rebuild lands, the BSP entry writes nothing.
+#include "platform/byte_cursor.h"
+#include "platform/dos_files.h"
+#include "platform/io_error.h"
+#include "textures/bsp_header.h"
+#include "textures/output_file.h"
+#include "textures/texture_copy.h"
+#include "textures/texture_name_block.h"
+
+namespace bldosrt {
+namespace {
+
+constexpr const char* kNotValidBsp = "The encapsulated file is not a valid .bsp";
+constexpr const char* kNotEnoughInformation = "The encapsulated .bsp does not contain enough information to be rebuilt";
+constexpr std::int32_t kEmptySlotOffset = -1;
+
+// Where a rebuild reads and writes: the package at the encapsulated BSP and the new file.
+struct Rebuild {
+  Console& console;
+  TextureList& list;
+  const std::string& quake_directory;
+  ReadStream& package;
+  std::int64_t base;  // the encapsulated BSP's first byte in the package
+  OutputFile& output;
+};
+
+// True when `length` bytes from `start` lie inside the package; a lump or name block that runs
+// past its end cannot be rebuilt, and copying what is there would leave a BSP whose header lies.
+bool HeldByPackage(const Rebuild& rebuild, std::int64_t start, std::int64_t length) {
+  return start >= 0 && length >= 0 && start + length <= rebuild.package.Size();
+}
+
+void CopyLump(Rebuild& rebuild, const BspLump& lump) {
+  // A present lump of length 0 reads nothing, so its offset is never sought: a stray offset
+  // must not fail the package stream for the entries that follow.
+  if (lump.length <= 0) return;
+  const std::int64_t start = rebuild.base + lump.offset;
+  if (!HeldByPackage(rebuild, start, lump.length)) FatalError(rebuild.console, kNotEnoughInformation);
+  rebuild.package.Seek(start);
+  CopyBytes(rebuild.package, rebuild.output, lump.length);
+}
+
+// The TextureNameBlock of a left-out texture lump: `length` bytes at minus `offset`. The block is
+// read whole at its stored length, 65,536 bytes or more included, once the package is known to
+// hold it; nothing cuts the length to 16 bits and reads a part of the names.
+std::string ReadTextureNameBlock(Rebuild& rebuild, const BspLump& lump) {
+  const std::int64_t start = rebuild.base - static_cast<std::int64_t>(lump.offset);
+  if (!HeldByPackage(rebuild, start, lump.length)) FatalError(rebuild.console, kNotEnoughInformation);
+  if (lump.length == 0) return std::string();
+  rebuild.package.Seek(start);
+  return rebuild.package.ReadString(static_cast<std::size_t>(lump.length));
+}
+
+// Writes the texture lump again from the names of its block; gives its new length.
+std::int32_t RebuildTextureLump(Rebuild& rebuild, const BspLump& lump) {
+  const std::vector<std::string> names = SplitTextureNameBlock(ReadTextureNameBlock(rebuild, lump));
+  OutputFile& output = rebuild.output;
+  const std::int64_t lump_start = output.Position();
+  ByteWriter count;
+  count.PutI32(static_cast<std::int32_t>(names.size()));
+  output.Write(count.Bytes().data(), count.Size());
+  const std::vector<std::uint8_t> slot_room(4 * names.size(), 0);
+  output.Write(slot_room.data(), slot_room.size());
+  ByteWriter slots;
+  for (const std::string& name : names) {
+    if (name == kEmptySlotName) {
+      slots.PutI32(kEmptySlotOffset);
+      continue;
+    }
+    slots.PutI32(static_cast<std::int32_t>(output.Position() - lump_start));
+    CopyTexture(rebuild.console, rebuild.list, rebuild.quake_directory, name, output, true);
+  }
+  output.Overwrite(lump_start + 4, slots.Take());
+  return static_cast<std::int32_t>(output.Position() - lump_start);
+}
+
+// Writes the lumps in index order from offset 124 on, each at a multiple of 4; gives the header
+// of the new file.
+BspHeader WriteLumps(Rebuild& rebuild, const BspHeader& header) {
+  BspHeader rebuilt = header;
+  for (std::size_t i = 0; i < kBspLumpCount; ++i) {
+    const std::int64_t lump_start = rebuild.output.Position();
+    const BspLump& lump = header.lumps[i];
+    if (lump.offset > 0) {
+      CopyLump(rebuild, lump);
+    } else if (i != kTextureLump) {
+      FatalError(rebuild.console, kNotEnoughInformation);
+    } else {
+      rebuilt.lumps[i].length = RebuildTextureLump(rebuild, lump);
+    }
+    rebuilt.lumps[i].offset = static_cast<std::int32_t>(lump_start);
+    rebuild.output.PadToFour();
+  }
+  return rebuilt;
+}
+
+}  // namespace
+
+void RebuildBsp(Console& console, TextureList& list, const std::string& quake_directory, ReadStream& package,
+                const std::string& path) {
+  const std::int64_t entry_start = package.Position();
+  const std::int64_t base = entry_start + package.ReadI32();
+  package.Seek(base);
+  const BspHeader header = ReadBspHeader(package);
+  if (!IsBspVersion(header.version)) FatalError(console, kNotValidBsp);
+  OutputFile output;
+  if (!output.Create(path)) ThrowIoError("creating " + path);
+  const std::vector<std::uint8_t> placeholder = WriteBspHeader(header);
+  output.Write(placeholder.data(), placeholder.size());
+  try {
+    Rebuild rebuild{console, list, quake_directory, package, base, output};
+    output.Overwrite(0, WriteBspHeader(WriteLumps(rebuild, header)));
+  } catch (...) {
+    // A map cut off in the middle is of no use to the engine or the map tools; it goes.
+    output.Abandon();
+    DeleteFile(path);
+    throw;
+  }
+  if (!output.Close()) ThrowIoError("writing " + path);
 }
 
 }  // namespace bldosrt

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "install/names.h"
 #include "platform/byte_cursor.h"
 #include "platform/streams.h"
 
@@ -37,6 +38,19 @@ std::size_t LowerBound(const TextureList& list, std::string_view key) {
       std::lower_bound(list.items.begin(), list.items.end(), key,
                        [](const std::string& item, std::string_view wanted) { return std::string_view(item) < wanted; }) -
       list.items.begin());
+}
+
+std::optional<std::string> FindTextureLocation(const TextureList& list, std::string_view name) {
+  // An empty name has no item of its own: the key "=" would find an item such as "=x" and take
+  // its location for a texture that no map can name.
+  if (name.empty()) return std::nullopt;
+  const std::string key = LowerCased(std::string(name) + "=");
+  const std::size_t at = LowerBound(list, key);
+  if (at == list.items.size()) return std::nullopt;
+  const std::string_view item = list.items[at];
+  const std::size_t equals = item.find('=');
+  if (equals == std::string_view::npos || !SameText(item.substr(0, equals), name)) return std::nullopt;
+  return std::string(item.substr(equals + 1));
 }
 
 }  // namespace bldosrt

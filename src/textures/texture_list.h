@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,10 @@ TextureList ParseTextureList(const std::vector<std::uint8_t>& stored);
 
 // The position of the first item not less than `key` in byte order.
 std::size_t LowerBound(const TextureList& list, std::string_view key);
+
+// The location of a texture by its name, letter case ignored: the part after the "=" of the first
+// item not less than name + "=" (lower case), when the part before it is the name. A package's
+// texture, stored in front of any item of the same name, is the one found.
+std::optional<std::string> FindTextureLocation(const TextureList& list, std::string_view name);
 
 }  // namespace bldosrt

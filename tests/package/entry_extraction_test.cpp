@@ -7,6 +7,7 @@
 #include "install/names.h"
 #include "package/work_directory.h"
 #include "screen/end_run_request.h"
+#include "support/bsp_builder.h"
 #include "support/description_builder.h"
 #include "support/package_builder.h"
 #include "support/run_fixture.h"
@@ -28,6 +29,9 @@ const std::string kTriangle = "\x10";
 std::string Listed(const std::string& type_name, const std::string& name) {
   return "  " + type_name + " " + kTriangle + " " + name;
 }
+
+// A BSP entry holding a small valid BSP with its texture lump present.
+Bytes Bsp(const std::string& name) { return test::BspEntryData(name, test::SampleLumps(test::TextureLumpData({}))); }
 
 Bytes Texture(const std::string& name, std::uint8_t seed = 1) {
   return test::TextureLumpData({test::Miptex{name, 16, 16, seed}});
@@ -136,21 +140,22 @@ TEST_F(DirectExtractionTest, ATextureCountOfZeroOrBelowWritesNothing) {
 }
 
 TEST_F(ExtractionTest, MapsNeedRebuildingUnlessTheirPackageHoldsABspOfTheSameName) {
-  const Bytes bsp = test::ToBytes("no real bsp");
   PackageBuilder()
       .Add("skipped", EntryType::kMap, MapHead("skipped", 1))
       .Add("hall", EntryType::kMap, MapHead("Hall"))
-      .Add("HALL", EntryType::kBspFile, MapHead("hALL"))
+      .Add("HALL", EntryType::kBspFile, Bsp("hALL"))
       .Add("tower", EntryType::kMap, MapHead("tower"))
       .Add("empty", EntryType::kMap, Bytes{})
       .WriteTo(run_.At("first.blx"));
-  PackageBuilder().Add("tower", EntryType::kBspFile, MapHead("tower")).WriteTo(run_.At("second.blx"));
+  PackageBuilder().Add("tower", EntryType::kBspFile, Bsp("tower")).WriteTo(run_.At("second.blx"));
   EXPECT_EQ(RunPackages({"first", "second"}), 0);
   // The skipped map writes nothing and is not the first map; the BSP of the other package does
   // not count for tower; an entry of size 0 is not even listed.
   EXPECT_EQ(run_.ExitLine(), "BL.BAT /b tower /q +map Hall");
   EXPECT_FALSE(test::PathExists(Work("maps/skipped.map")));
   EXPECT_TRUE(test::PathExists(Work("maps/Hall.map")));
+  EXPECT_TRUE(test::PathExists(Work("maps/hALL.bsp")));
+  EXPECT_TRUE(test::PathExists(Work("maps/tower.bsp")));
   const std::string log = run_.LogText();
   EXPECT_NE(log.find(Listed("         Map", "skipped") + "\n" + Listed("         Map", "hall") + "\n"), std::string::npos)
       << log;
@@ -160,9 +165,9 @@ TEST_F(ExtractionTest, MapsNeedRebuildingUnlessTheirPackageHoldsABspOfTheSameNam
 
 TEST_F(ExtractionTest, ABspStandingFirstNamesTheMapToLaunch) {
   PackageBuilder()
-      .Add("e2", EntryType::kBspFile, MapHead("arena"))
+      .Add("e2", EntryType::kBspFile, Bsp("arena"))
       .Add("m", EntryType::kMap, MapHead("arena2"))
-      .Add("arena2", EntryType::kBspFile, MapHead("ARENA2"))
+      .Add("arena2", EntryType::kBspFile, Bsp("ARENA2"))
       .WriteTo(run_.At("arena.blx"));
   EXPECT_EQ(RunPackages({"arena"}), 0);
   EXPECT_EQ(run_.ExitLine(), "BL.BAT /q +map arena");
@@ -297,7 +302,7 @@ TEST_F(DirectExtractionTest, HostileNamesWriteNothingAnywhere) {
   PackageBuilder builder;
   for (const char* name : map_names) {
     builder.Add(name, EntryType::kMap, MapHead(name));
-    builder.Add(name, EntryType::kBspFile, MapHead(name));
+    builder.Add(name, EntryType::kBspFile, Bsp(name));
   }
   for (const char* name : file_names) builder.Add(name, EntryType::kFileDef, FileDefData("bad", name));
   builder.WriteTo(dir_ / "p.blx");

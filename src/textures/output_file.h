@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/streams.h"
+
+namespace bldosrt {
+
+// A file written in one forward pass whose fixed-size fields (the WAD and BSP headers, the slot
+// offsets of a texture lump) are known only once what follows them is written. Overwrites are
+// kept and put in place when the file is closed, so the data itself streams through in small
+// buffered pieces.
+class OutputFile : public OutStream {
+ public:
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Creates the file, replacing an existing one.
+  bool Create(std::string_view dos_name);
+  void Write(const void* data, std::size_t size) override;
+  using OutStream::Write;
+  // The number of bytes written so far: the file position of the next byte.
+  std::int64_t Position() const { return position_; }
+  // Replaces bytes already written from `position` on.
+  void Overwrite(std::int64_t position, std::vector<std::uint8_t> bytes);
+  // Zero bytes up to the next multiple of 4 of the position.
+  void PadToFour();
+  // Flushes, closes and puts the overwrites in place; false when any of that failed.
+  bool Close();
+  // Closes without putting the overwrites in place, for a file that is about to be removed.
+  void Abandon();
+
+ private:
+  std::string name_;
+  WriteStream stream_;
+  std::int64_t position_ = 0;
+  std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> overwrites_;
+};
+
+}  // namespace bldosrt
