@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/description_builder.h"
 #include "support/package_builder.h"
 
 using namespace bldosrt;
@@ -23,7 +24,13 @@ int main(int argc, char** argv) {
   WriteFile(root + "/BL.BAT", "@echo off\r\nset QUAKE=" + quake + "\r\nset TOOLDIR=" + tools + "\r\n");
   WriteFile(root + "/BLDOSRT~.BAT", "@echo off\r\n");
   WriteFile(root + "/BLDOSRT.TEX", TextureListFile({}));
+  const DescriptionTexts description{
+      "Title=The Castle\r\nFileName=castle.bsp\r\nAuthor=A. Builder\r\nSP=yes\r\nC=yes\r\nBuildTime=2 hours",
+      EditorRichText("A small keep with a moat, made to show what the run-time does.", "Bring a lantern."),
+      "None known.", "Thanks to everybody who tried it."};
   PackageBuilder()
+      .Add("castle", EntryType::kDescription, DescriptionData(description))
+      .Add("stone", EntryType::kTextureDef, TextureLumpData({Miptex{"stone1", 16, 16, 7}}))
       .Add("readme", EntryType::kFileDef, FileDefData("Welcome to the castle.\r\n", "castle/readme.txt"))
       .Add("castle", EntryType::kMap, MapHead("castle"))
       .WriteTo(root + "/castle.blx");
