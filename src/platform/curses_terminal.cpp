@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -19,15 +20,22 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COL
 // The same as ANSI colour digits, for the picture left on the normal screen.
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::size_t kCaughtSignalCount = sizeof kCaughtSignals / sizeof kCaughtSignals[0];
+
 // What the signal handler needs, prepared before any signal can come: the terminal modes to put
-// back and the escape sequence that leaves the alternate screen and shows the cursor.
+// back and the escape sequence that turns keypad transmit off, leaves the alternate screen and
+// shows the cursor. The modes are those of the shell, taken before curses starts: initscr
+// already turns off echo and the CR/LF translations.
 struct SignalRestore {
   termios modes{};
   bool have_modes = false;
-  char sequence[128] = {};
+  char sequence[256] = {};
   std::size_t sequence_length = 0;
+  struct sigaction previous[kCaughtSignalCount] = {};
+  bool caught[kCaughtSignalCount] = {};
 };
-SignalRestore signal_restore;  // written once before the handlers are installed, then only read
+SignalRestore signal_restore;  // written before the handlers are installed, then only read
 
 extern "C" void RestoreAndDie(int signal_number) {
   if (signal_restore.sequence_length > 0) {
@@ -39,28 +47,42 @@ extern "C" void RestoreAndDie(int signal_number) {
   raise(signal_number);
 }
 
+void SaveShellModes() { signal_restore.have_modes = tcgetattr(STDIN_FILENO, &signal_restore.modes) == 0; }
+
+// A terminal capability string, empty when the terminal has none.
+std::string Capability(const char* name) {
+  const char* text = tigetstr(const_cast<char*>(name));
+  if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
+  return text;
+}
+
 void PrepareSignalRestore() {
-  signal_restore.have_modes = tcgetattr(STDIN_FILENO, &signal_restore.modes) == 0;
   std::string sequence;
-  for (const char* capability : {"rmcup", "cnorm", "sgr0"}) {
-    const char* text = tigetstr(const_cast<char*>(capability));
-    if (text != nullptr && text != reinterpret_cast<const char*>(-1)) sequence += text;
-  }
+  for (const char* capability : {"rmkx", "sgr0", "rmcup", "cnorm"}) sequence += Capability(capability);
   sequence += "\r\n";
   sequence.resize(std::min(sequence.size(), sizeof signal_restore.sequence));
   std::memcpy(signal_restore.sequence, sequence.data(), sequence.size());
   signal_restore.sequence_length = sequence.size();
 }
 
+// A signal that was ignored when the program started stays ignored, as the caller asked.
 void InstallSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = RestoreAndDie;
   sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(signal_number, &action, nullptr);
+  for (std::size_t i = 0; i < kCaughtSignalCount; ++i) {
+    struct sigaction& previous = signal_restore.previous[i];
+    signal_restore.caught[i] =
+        sigaction(kCaughtSignals[i], nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN;
+    if (signal_restore.caught[i]) sigaction(kCaughtSignals[i], &action, nullptr);
+  }
 }
 
 void ResetSignalHandlers() {
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) signal(signal_number, SIG_DFL);
+  for (std::size_t i = 0; i < kCaughtSignalCount; ++i) {
+    if (signal_restore.caught[i]) sigaction(kCaughtSignals[i], &signal_restore.previous[i], nullptr);
+    signal_restore.caught[i] = false;
+  }
 }
 
 // The DOS scan code of a terminal function key, or 0.
@@ -99,8 +121,10 @@ std::string AnsiAttribute(std::uint8_t attribute) {
 CursesTerminal::CursesTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) throw TerminalError("the terminal: not a terminal");
   std::setlocale(LC_ALL, "");
+  SaveShellModes();
   if (initscr() == nullptr) throw TerminalError("the terminal: it cannot be used");
   active_ = true;
+  alternate_screen_ = !Capability("smcup").empty();
   PrepareSignalRestore();
   InstallSignalHandlers();
   cbreak();
@@ -183,17 +207,20 @@ void CursesTerminal::Show(const TextScreen& screen) {
 }
 
 void CursesTerminal::QueueKey(int key, bool function_key) {
-  if (function_key) {
-    if (key == KEY_RESIZE) {
-      if (!FitsScreen()) {
-        DrawTooSmall();
-      } else {
-        clear();
-        drawn_.reset();
-        DrawAll();
-      }
-      return;
+  if (function_key && key == KEY_RESIZE) {
+    if (!FitsScreen()) {
+      DrawTooSmall();
+    } else {
+      clear();
+      drawn_.reset();
+      DrawAll();
     }
+    return;
+  }
+  // While the screen does not fit, the player sees only the message: a key pressed then would
+  // answer a question that is not on view.
+  if (!FitsScreen()) return;
+  if (function_key) {
     if (key == KEY_ENTER) return pending_.push_back(13);
     if (key == KEY_BACKSPACE) return pending_.push_back(8);
     if (const int scan = ScanCodeOf(key)) {
@@ -204,6 +231,8 @@ void CursesTerminal::QueueKey(int key, bool function_key) {
   }
   if (key == '\n' || key == '\r') return pending_.push_back(13);
   if (key == 127) return pending_.push_back(8);
+  // A NUL (Ctrl-Space) would read as the start of an extended key and swallow the next key.
+  if (key == 0) return;
   if (key < 127) return pending_.push_back(key);
   const int character = UnicodeToCp437(static_cast<char32_t>(key));
   if (character >= 0) pending_.push_back(character);
@@ -214,9 +243,11 @@ void CursesTerminal::ReadInput(bool wait) {
   timeout(wait ? -1 : 0);
   do {
     wint_t key;
+    errno = 0;
     const int kind = get_wch(&key);
     if (kind == ERR) {
-      if (!wait) return;
+      // A blocking read fails for good when the terminal is gone; only a signal retries it.
+      if (!wait || errno != EINTR) return;
       continue;
     }
     QueueKey(static_cast<int>(key), kind == KEY_CODE_YES);
@@ -241,8 +272,11 @@ void CursesTerminal::Bell() {
 }
 
 void CursesTerminal::Finish(const TextScreen& screen) {
+  if (!active_) return;
   Show(screen);
   Leave();
+  // Without an alternate screen the last screen is still where it was drawn.
+  if (!alternate_screen_) return;
   // The last screen stays on the normal screen: every row but the empty last one, colours
   // included, with the cursor left on the line below.
   std::string picture;

@@ -47,6 +47,7 @@ class CursesTerminal : public Terminal {
   std::optional<TextScreen> drawn_;  // what the terminal shows now, when known
   bool active_ = false;
   bool many_colours_ = false;
+  bool alternate_screen_ = false;  // the terminal switches to an alternate screen for curses
 };
 
 }  // namespace bldosrt

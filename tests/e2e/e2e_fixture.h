@@ -1,0 +1,130 @@
+#pragma once
+
+// What the end-to-end tests share: a player's installation in a temporary directory, the
+// program started in tmux on it, the screen that the program's cell buffer holds at a given
+// point (the same run in-process on the in-memory terminal), and the checks that the terminal
+// was given back in its normal state.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/run_main.h"
+#include "platform/memory_terminal.h"
+#include "support/package_builder.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+
+namespace bldosrt::test {
+
+// BL.BAT naming a Quake directory that holds an executable `quake` and a tool directory that
+// holds `qbsp`, BLDOSRT.TEX, and BLDOSRT~.BAT holding one line.
+class Installation {
+ public:
+  Installation() {
+    MakeDirs(dir_ / "quake/id1");
+    MakeDirs(dir_ / "tools");
+    for (const std::string& program : {dir_ / "quake/quake", dir_ / "tools/qbsp"}) {
+      WriteFile(program, "#!/bin/sh\n");
+      chmod(program.c_str(), 0755);
+    }
+    WriteBatch(Quake());
+    WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
+    WriteFile(dir_ / "BLDOSRT~.BAT", kExitBatchStart);
+  }
+
+  static constexpr const char* kExitBatchStart = "@echo off\r\n";
+
+  const std::string& Root() const { return dir_.Path(); }
+  std::string At(const std::string& name) const { return dir_ / name; }
+  std::string Quake() const { return dir_ / "quake"; }
+  std::string ExitBatch() const { return ReadText(dir_ / "BLDOSRT~.BAT"); }
+  void WriteBatch(const std::string& quake_directory) const {
+    WriteFile(dir_ / "BL.BAT",
+              "@echo off\r\nset QUAKE=" + quake_directory + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
+  }
+  // castle.blx: a plain file and a map, plus `extra_files` more plain files to make the log long.
+  void WriteCastle(int extra_files = 0) const {
+    PackageBuilder builder;
+    builder.Add("readme", EntryType::kFileDef,
+                FileDefData("Welcome to the castle.\r\n", "castle/readme.txt"));
+    for (int i = 0; i < extra_files; ++i) {
+      const std::string name = "note" + std::to_string(i);
+      builder.Add(name, EntryType::kFileDef, FileDefData("note\r\n", "castle/" + name + ".txt"));
+    }
+    builder.Add("castle", EntryType::kMap, MapHead("castle")).WriteTo(dir_ / "castle.blx");
+  }
+
+ private:
+  TempDir dir_;
+};
+
+// The same run in-process on the in-memory terminal: the screen shown at the first wait for a key
+// after `keys`, or the final screen when the keys end the run.
+inline TextScreen BufferScreen(const Installation& installation, const std::vector<std::string>& arguments,
+                               const std::vector<int>& keys = {}) {
+  ScopedChdir chdir(installation.Root());
+  // The exit line that this run may append is not the program's: the batch is put back.
+  const bool had_batch = PathExists("BLDOSRT~.BAT");
+  const Bytes batch = had_batch ? ReadFile("BLDOSRT~.BAT") : Bytes{};
+  MemoryTerminal terminal;
+  for (int key : keys) terminal.PushKeys({key});
+  Run run(terminal, arguments);
+  try {
+    run.Execute();
+  } catch (const KeyScriptExhausted&) {
+  }
+  if (had_batch) WriteFile("BLDOSRT~.BAT", batch);
+  return terminal.Shown();
+}
+
+// An end-to-end test: an installation and the program in tmux on it at 80 x 25 (or another size).
+class EndToEnd : public ::testing::Test {
+ protected:
+  void StartProgram(const std::vector<std::string>& arguments, int columns = 80, int rows = 25,
+                    const std::vector<std::string>& environment = {}) {
+    run_ = std::make_unique<TerminalRun>(installation_.Root(), BLDOSRT_BINARY, columns, rows);
+    run_->Start(arguments, environment);
+  }
+  TerminalRun& Program() { return *run_; }
+  TmuxSession& Tmux() { return run_->Session(); }
+
+  bool WaitForAlternateScreen() {
+    return Tmux().WaitUntil([&] { return Tmux().Display("#{alternate_on}") == "1"; });
+  }
+  // Waits until the pane shows the screen rows as the cell buffer holds them; the difference
+  // when it never does.
+  std::string WaitForScreen(const TextScreen& screen, int first_row = 1, int last_row = TextScreen::kRows,
+                            int first_pane_row = 1) {
+    std::string difference;
+    Tmux().WaitUntil([&] {
+      difference = CompareWithScreen(Tmux().Capture(), screen, first_row, last_row, first_pane_row);
+      return difference.empty();
+    });
+    return difference;
+  }
+  std::string Cursor() { return Tmux().Display("#{cursor_x},#{cursor_y}"); }
+  static std::string CursorOf(const TextScreen& screen) {
+    return std::to_string(screen.CursorColumn() - 1) + "," + std::to_string(screen.CursorRow() - 1);
+  }
+
+  // After the program ended: the normal screen, the shell's terminal modes, keypad transmit off,
+  // the cursor visible, and a shell that runs the next command.
+  void ExpectTerminalGivenBack() {
+    EXPECT_EQ(Tmux().Display("#{alternate_on} #{keypad_cursor_flag} #{keypad_flag} #{cursor_flag}"),
+              "0 0 0 1");
+    EXPECT_FALSE(Program().ModesBefore().empty());
+    EXPECT_EQ(Program().ModesAfter(), Program().ModesBefore());
+    Tmux().SendText("echo next-$((6*7))");
+    Tmux().SendKeys({"Enter"});
+    EXPECT_TRUE(Tmux().WaitForText("\nnext-42\n")) << Tmux().CaptureText();
+  }
+
+  Installation installation_;
+  std::unique_ptr<TerminalRun> run_;
+};
+
+}  // namespace bldosrt::test

@@ -1,0 +1,193 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/streams.h"
+#include "support/package_builder.h"
+#include "support/temp_dir.h"
+
+namespace bldosrt {
+namespace {
+
+using test::ListTree;
+using test::MakeDirs;
+using test::PathExists;
+using test::ReadText;
+using test::WriteFile;
+
+// A small tree of names in mixed case, as Quake installations on Linux hold them.
+class DosFilesTest : public ::testing::Test {
+ protected:
+  DosFilesTest() {
+    MakeDirs(dir_ / "id1/maps");
+    MakeDirs(dir_ / "Tools");
+    WriteFile(dir_ / "id1/pak0.pak", "pak");
+    WriteFile(dir_ / "id1/maps/E1M1.bsp", "bsp");
+    WriteFile(dir_ / "bl.bat", "batch");
+  }
+  std::string Root() const { return dir_.Path(); }
+
+  test::TempDir dir_;
+};
+
+TEST_F(DosFilesTest, HostPathResolvesEachComponentIgnoringLetterCase) {
+  struct Case {
+    std::string dos_name;
+    std::string host_path;  // relative to the tree
+  } cases[] = {
+      {"\\ID1\\PAK0.PAK", "/id1/pak0.pak"},
+      {"/id1/PAK0.pak", "/id1/pak0.pak"},
+      {"\\Id1/Maps\\e1m1.BSP", "/id1/maps/E1M1.bsp"},
+      {"\\TOOLS\\qbsp", "/Tools/qbsp"},         // a new name keeps the case it was given
+      {"\\NEW\\Dir\\X.TXT", "/NEW/Dir/X.TXT"},  // below a missing directory nothing resolves
+      {"\\id1\\MAPS\\", "/id1/maps/"},          // a trailing separator names the directory
+      {"\\id1\\\\PAK0.PAK", "/id1/pak0.pak"},   // an empty component is dropped
+      {"\\id1\\..\\BL.BAT", "/id1/../bl.bat"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HostPath(Root() + c.dos_name), Root() + c.host_path) << c.dos_name;
+}
+
+TEST_F(DosFilesTest, NamesWithoutADirectoryAreTakenFromTheCurrentDirectory) {
+  test::ScopedChdir chdir(Root());
+  EXPECT_EQ(HostPath("BL.BAT"), "bl.bat");
+  EXPECT_EQ(HostPath("ID1\\PAK0.PAK"), "id1/pak0.pak");
+  EXPECT_EQ(HostPath("BLDOSRT~.BAT"), "BLDOSRT~.BAT");
+  EXPECT_EQ(HostPath("C:\\QUAKE"), "C:/QUAKE");  // a drive prefix stays text
+  EXPECT_EQ(HostPath(""), "");
+}
+
+TEST_F(DosFilesTest, AnExactMatchWinsOverOneIgnoringCase) {
+  WriteFile(dir_ / "id1/PAK0.PAK", "upper");
+  EXPECT_EQ(HostPath(Root() + "\\ID1\\PAK0.PAK"), Root() + "/id1/PAK0.PAK");
+  EXPECT_EQ(HostPath(Root() + "\\ID1\\pak0.pak"), Root() + "/id1/pak0.pak");
+  const std::string other = HostPath(Root() + "\\id1\\Pak0.Pak");
+  EXPECT_TRUE(other == Root() + "/id1/pak0.pak" || other == Root() + "/id1/PAK0.PAK") << other;
+}
+
+TEST_F(DosFilesTest, CreatingANameThatExistsInAnotherCaseReusesTheEntry) {
+  WriteStream output;
+  ASSERT_TRUE(output.Create(Root() + "\\BL.BAT"));
+  output.WriteLine("new");
+  ASSERT_TRUE(output.Close());
+  EXPECT_EQ(ReadText(dir_ / "bl.bat"), "new\r\n");
+  EXPECT_FALSE(MakeDirectory(Root() + "\\ID1\\MAPS"));
+  EXPECT_EQ(errno, EEXIST);
+  ASSERT_TRUE(MakeDirectory(Root() + "\\ID1\\Gfx"));
+  EXPECT_EQ(ListTree(Root()), "Tools/\nbl.bat\nid1/\nid1/Gfx/\nid1/maps/\nid1/maps/E1M1.bsp\nid1/pak0.pak\n");
+}
+
+TEST_F(DosFilesTest, ExistenceDeletionRenamingAndDirectoriesIgnoreLetterCase) {
+  const std::string root = Root();
+  EXPECT_TRUE(EntryExists(root + "\\ID1\\MAPS\\e1m1.bsp"));
+  EXPECT_TRUE(IsDirectory(root + "/ID1/Maps"));
+  EXPECT_FALSE(IsDirectory(root + "/ID1/PAK0.PAK"));
+  EXPECT_FALSE(EntryExists(root + "\\id1\\pak1.pak"));
+
+  ASSERT_TRUE(RenameFile(root + "\\BL.BAT", root + "\\BL.BAK"));
+  EXPECT_FALSE(PathExists(dir_ / "bl.bat"));
+  EXPECT_EQ(ReadText(dir_ / "BL.BAK"), "batch");
+  // Renaming onto an existing name, in whatever case, is refused and loses nothing.
+  WriteFile(dir_ / "other", "other");
+  EXPECT_FALSE(RenameFile(root + "\\OTHER", root + "\\bl.bak"));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(ReadText(dir_ / "BL.BAK"), "batch");
+
+  EXPECT_TRUE(DeleteFile(root + "\\bl.BAK"));
+  EXPECT_FALSE(PathExists(dir_ / "BL.BAK"));
+  EXPECT_FALSE(DeleteFile(root + "\\ID1\\MAPS"));       // a directory is no file
+  EXPECT_FALSE(RemoveDirectory(root + "\\ID1\\MAPS"));  // not empty
+  ASSERT_TRUE(DeleteFile(root + "\\ID1\\MAPS\\E1M1.BSP"));
+  EXPECT_TRUE(RemoveDirectory(root + "\\ID1\\MAPS"));
+  EXPECT_FALSE(PathExists(dir_ / "id1/maps"));
+}
+
+TEST_F(DosFilesTest, ALinkIsAnEntryOfItsOwnAndIsNeverFollowedWhenDeleted) {
+  ASSERT_EQ(symlink((dir_ / "id1").c_str(), (dir_ / "Linked").c_str()), 0);
+  ASSERT_EQ(symlink((dir_ / "missing").c_str(), (dir_ / "dangling").c_str()), 0);
+  EXPECT_TRUE(EntryExists(Root() + "\\DANGLING"));
+  EXPECT_FALSE(IsDirectory(Root() + "\\LINKED"));
+  EXPECT_TRUE(DeleteFile(Root() + "\\LINKED"));
+  EXPECT_TRUE(PathExists(dir_ / "id1/pak0.pak"));
+  EXPECT_FALSE(PathExists(dir_ / "Linked"));
+}
+
+TEST(MatchesPattern, StarAndQuestionMarkIgnoringLetterCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool matches;
+  } cases[] = {
+      {"pak0.pak", "*.PAK", true},
+      {"PAK0.PAK", "pak?.pak", true},
+      {"pak10.pak", "pak?.pak", false},
+      {"readme", "*.*", true},
+      {".", "*.*", true},
+      {"a.b.pak", "*.pak", true},
+      {"pak", "*.pak", false},
+      {"x.pa", "*.pak", false},
+      {"x.pakk", "*.pak", false},
+      {"abc", "a*c", true},
+      {"abxbc", "a*bc", true},
+      {"abcd", "a*c", false},
+      {"", "*", true},
+      {"", "?", false},
+      {"x", "", false},
+      {"", "", true},
+      {"AbC", "aBc", true},
+      {"abc", "***", true},
+      {"*abcx", "*x", true},
+      {"a*c", "a*c", true},
+      {"a?c", "a?c", true},
+      {"e1m1.bsp", "E?M?.BSP", true},
+      {"e1m10.bsp", "E?M?.BSP", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " against " << c.pattern;
+  }
+}
+
+TEST_F(DosFilesTest, ListDirectoryGivesTheMatchingEntriesInTheHostOrderWithTheirKinds) {
+  WriteFile(dir_ / "id1/PAK1.PAK", "pak");
+  WriteFile(dir_ / "id1/.hidden.pak", "pak");
+  WriteFile(dir_ / "id1/config.cfg", "cfg");
+  ASSERT_EQ(symlink("pak0.pak", (dir_ / "id1/link.pak").c_str()), 0);
+  MakeDirs(dir_ / "id1/dir.pak");
+
+  std::vector<std::string> host_order;
+  DIR* dir = opendir((dir_ / "id1").c_str());
+  ASSERT_NE(dir, nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    if (MatchesPattern(entry->d_name, "*.pak")) host_order.push_back(entry->d_name);
+  }
+  closedir(dir);
+
+  const std::vector<DirectoryEntry> entries = ListDirectory(Root() + "\\ID1", "*.PAK");
+  std::vector<std::string> names;
+  for (const DirectoryEntry& entry : entries) names.push_back(entry.name);
+  EXPECT_EQ(names, host_order);
+  ASSERT_EQ(entries.size(), 5u);
+  for (const DirectoryEntry& entry : entries) {
+    const EntryKind kind = entry.name == "link.pak"  ? EntryKind::kLink
+                           : entry.name == "dir.pak" ? EntryKind::kDirectory
+                                                     : EntryKind::kFile;
+    EXPECT_EQ(entry.kind, kind) << entry.name;
+    EXPECT_EQ(entry.hidden, entry.name == ".hidden.pak") << entry.name;
+  }
+
+  const std::vector<DirectoryEntry> all = ListDirectory(Root() + "/id1", "*.*");
+  EXPECT_EQ(all.size(), 9u);  // ".", "..", the maps directory, config.cfg and the five above
+  const auto dot =
+      std::find_if(all.begin(), all.end(), [](const DirectoryEntry& e) { return e.name == ".."; });
+  ASSERT_NE(dot, all.end());
+  EXPECT_EQ(dot->kind, EntryKind::kDirectory);
+  EXPECT_FALSE(dot->hidden);
+  EXPECT_TRUE(ListDirectory(Root() + "\\NOWHERE", "*.*").empty());
+}
+
+}  // namespace
+}  // namespace bldosrt
