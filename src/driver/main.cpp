@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ int main(int argc, char** argv) {
     failure = error.what();
   } catch (const bldosrt::TerminalError& error) {
     failure = error.what();
+  } catch (const std::exception& error) {
+    // Anything else (memory exhausted, ...) still leaves the terminal restored and says why.
+    failure = std::string("the run: ") + error.what();
   }
   // The terminal is restored by now; the report shows every byte as a glyph.
   std::fprintf(stderr, "bldosrt: %s\n", bldosrt::Cp437ToUtf8(failure).c_str());

@@ -120,7 +120,9 @@ std::string AnsiAttribute(std::uint8_t attribute) {
 
 CursesTerminal::CursesTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) throw TerminalError("the terminal: not a terminal");
-  std::setlocale(LC_ALL, "");
+  // Only the character type follows the environment (for the terminal's UTF-8); the reasons in
+  // error reports stay in the C locale, plain ASCII.
+  std::setlocale(LC_CTYPE, "");
   SaveShellModes();
   if (initscr() == nullptr) throw TerminalError("the terminal: it cannot be used");
   active_ = true;

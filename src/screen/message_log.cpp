@@ -73,6 +73,13 @@ void DrawBrowseKeyBar(Crt& crt, bool go_allowed) {
   crt.GotoXY(1, 1);
 }
 
+// The part of the typed text shown behind the prompt: all of it while it fits the log window,
+// else its end, so that a long directory never runs over the frame (the whole text is kept).
+std::string_view VisibleInput(const std::string& text, int prompt_end) {
+  const auto room = static_cast<std::size_t>(std::max(0, 79 - prompt_end));
+  return text.size() <= room ? std::string_view(text) : std::string_view(text).substr(text.size() - room);
+}
+
 }  // namespace
 
 void InitScreen(Console& console) {
@@ -186,7 +193,7 @@ bool ReadLogInput(Console& console, std::string& text) {
   const int prompt_end = static_cast<int>(prompt.size()) + 2;
   bool accepted = false;
   for (;;) {
-    crt.GotoXY(prompt_end + static_cast<int>(text.size()), row);
+    crt.GotoXY(prompt_end + static_cast<int>(VisibleInput(text, prompt_end).size()), row);
     const int key = crt.ReadKey();
     if (key == dos_key::kEnter) {
       accepted = true;
@@ -200,7 +207,7 @@ bool ReadLogInput(Console& console, std::string& text) {
       text += static_cast<char>(key);
     }
     crt.GotoXY(prompt_end, row);
-    crt.Write(text + " ");
+    crt.Write(std::string(VisibleInput(text, prompt_end)) + " ");
     if (key == dos_key::kEnter || key == dos_key::kEsc) break;
   }
   ShowWorking(console);

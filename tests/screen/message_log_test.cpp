@@ -353,6 +353,20 @@ TEST_F(ReadLogInputTest, ALongPromptIsCutTo77CharactersAndTheTextTo255) {
   EXPECT_EQ(console_.log.lines.back(), Line(0x1E, std::string(76, 'p') + std::string(178, 't')));
 }
 
+TEST_F(ReadLogInputTest, ALongAnswerShowsItsEndInsideTheFrameAndIsKeptWhole) {
+  LogLine(console_, kPrompt, log_attr::kMessage);
+  const std::string answer = "/home/player/games/quake/" + std::string(60, 'x') + "/end";
+  terminal_.PushText(answer);
+  std::string text;
+  EXPECT_THROW(ReadLogInput(console_, text), KeyScriptExhausted);
+  const TextScreen& shown = terminal_.Shown();
+  const std::size_t room = 79 - kTextColumn;
+  EXPECT_EQ(shown.RowText(3, kTextColumn, 78), answer.substr(answer.size() - room));
+  EXPECT_EQ(shown.At(80, 3).character, 186);  // the frame stays
+  EXPECT_EQ(shown.RowText(4, 1, 3), "\xBA  ");
+  EXPECT_EQ(shown.CursorColumn(), 79);
+}
+
 TEST_F(MessageLogTest, AFullLogRefusesLinesButStillShowsAFatalError) {
   console_.log.lines.assign(MessageLog::kMaxLines - 1, Line(0x1E, "old"));
   LogLine(console_, "last", log_attr::kMessage);
