@@ -1,21 +1,15 @@
 #include "install/names.h"
 
+#include "platform/dos_files.h"
+
 namespace bldosrt {
 namespace {
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 }  // namespace
 
-bool SameText(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-  }
-  return true;
-}
+bool SameText(std::string_view a, std::string_view b) { return SameNameIgnoringCase(a, b); }
 
 void LowerCaseAscii(std::string& text) {
   for (char& c : text) {
