@@ -178,4 +178,8 @@ std::optional<Vector3> ParseVector(std::string_view text) {
   return Vector3{*x, *y, *z};
 }
 
+std::optional<double> ParseReal(std::string_view text) {
+  return ReadReal(text);
+}
+
 }  // namespace bldosrt

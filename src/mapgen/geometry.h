@@ -78,6 +78,10 @@ std::array<Vector3, 3> PlanePoints(const Vector3& n, double d);
 // binary64 or underflows to zero.
 std::optional<Vector3> ParseVector(std::string_view text);
 
+// Reads one decimal number by the rules of ParseVector's components; the whole text must be the
+// number (no blanks around it). Used for single-number values such as a Duplicator's "angle".
+std::optional<double> ParseReal(std::string_view text);
+
 }  // namespace bldosrt
 
 #endif  // BLDOSRT_MAPGEN_GEOMETRY_H

@@ -1,10 +1,15 @@
 #include "mapgen/map_writer.h"
 
+#include "mapgen/map_format.h"
+#include "mapgen/map_records.h"
+#include "mapgen/map_walk.h"
+
 namespace bldosrt {
 
 std::string ReadMapName(ReadStream& package, const PackageEntry& entry, MapNameHeader* header) {
   package.Seek(entry.offset);
-  const std::int32_t header_length = package.ReadI32();
+  // Held in 64 bits so that H - 4 cannot overflow for the most negative H.
+  const std::int64_t header_length = package.ReadI32();
   MapNameHeader bytes{};
   if (header_length - 4 > 8) {
     package.Read(bytes.data(), bytes.size());
@@ -17,11 +22,22 @@ std::string ReadMapName(ReadStream& package, const PackageEntry& entry, MapNameH
   return name.empty() ? "NoName" : name;
 }
 
-void WriteMapFile(Console&, ReadStream&, const PackageEntry&, const std::string& path, UsedTextures&) {
-  // Until the map writer lands: an empty map file in its place.
-  WriteStream output;
-  output.Create(path);
-  output.Close();
+void WriteMapFile(Console& console, ReadStream& package, const PackageEntry& entry, const std::string& path,
+                  UsedTextures& used) {
+  MapWalk walk(console, package, entry, used);
+  walk.SeekInEntry(0);
+  const std::int32_t header_length = walk.ReadI32();
+  // The body cannot start inside the length field that locates it, nor before the entry.
+  if (header_length < static_cast<std::int32_t>(kHeaderLengthSize)) walk.Fail(kInvalidDatas);
+  walk.SeekInEntry(header_length);
+  WriteStream file;
+  file.Create(path);
+  walk.WadKeyPending = true;
+  TransformChain chain;
+  // The world: a BrushEntity that stands in no list.
+  WriteBrushEntity(walk, RecordOutputs{&file, nullptr}, 0, chain);
+  // Output failures are not reported: the map tools find the file missing or short.
+  file.Close();
 }
 
 }  // namespace bldosrt

@@ -58,7 +58,7 @@ int ExactFractionDigits(double x) {
 // Finite x with the given decimals, rounded at the last one with halves away from zero. The
 // rounding works on the exact value of x, so 0.015625 (exactly a half) gives 0.01563, while
 // 1.234565 (stored a little below the half) gives 1.23456.
-std::string FixedText(double x, int decimals) {
+std::string ExactFixedText(double x, int decimals) {
   std::array<char, kExactTextCapacity> buffer;
   char* const first = buffer.data() + 1;  // buffer[0] is kept for a carry digit
   const int precision = std::max(decimals + 1, ExactFractionDigits(x));
@@ -94,6 +94,49 @@ std::string FixedText(double x, int decimals) {
 std::string NonFiniteText(double x) {
   if (std::isnan(x)) return "nan";
   return x < 0 ? "-inf" : "inf";
+}
+
+constexpr std::array<double, 8> kPowersOfTen = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+
+constexpr std::size_t kQuickTextCapacity = 32;  // sign, 16 digits below 2^52, point, 7 decimals
+
+// The text of ExactFixedText the quick way, for the values where binary64 arithmetic decides the
+// rounding. |x| times 10^decimals (a power that binary64 holds exactly) is rounded once; rounding
+// is monotonic and every half k + 0.5 below 2^52 is a binary64 number, so the computed product
+// lies on the same side of each half as the exact product, or on it. Only a product that lands
+// on a half leaves the decision to the exact expansion. Writing a face line spends most of its
+// time on its numbers, and the exact expansion costs several times more. Writes the text into
+// `buffer` and gives its end, or nullptr when the exact expansion decides.
+char* QuickFixedText(double x, int decimals, char* buffer) {
+  if (decimals < 0 || decimals >= static_cast<int>(kPowersOfTen.size())) return nullptr;
+  const double scaled = std::fabs(x) * kPowersOfTen[static_cast<std::size_t>(decimals)];
+  if (!(scaled < 0x1p52)) return nullptr;  // whole and fraction below stay exact
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (fraction == 0.5) return nullptr;
+  const auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  const auto divisor = static_cast<std::uint64_t>(kPowersOfTen[static_cast<std::size_t>(decimals)]);
+  char* end = buffer;
+  if (std::signbit(x)) *end++ = '-';
+  end = std::to_chars(end, buffer + kQuickTextCapacity, units / divisor).ptr;
+  if (decimals > 0) {
+    *end++ = '.';
+    std::uint64_t rest = units % divisor;
+    for (int i = decimals - 1; i >= 0; --i) {
+      end[i] = static_cast<char>('0' + rest % 10);
+      rest /= 10;
+    }
+    end += decimals;
+  }
+  return end;
+}
+
+std::string FixedText(double x, int decimals) {
+  std::array<char, kQuickTextCapacity> buffer;
+  if (const char* end = QuickFixedText(x, decimals, buffer.data())) {
+    return std::string(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  }
+  return ExactFixedText(x, decimals);
 }
 
 std::string FormatNumber(double x, const NumberRule& rule) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <random>
@@ -121,6 +122,55 @@ TEST(FormatNumberTest, FixedFormAgreesWithExactRoundingAwayFromTies) {
     }
   }
   EXPECT_GT(compared, 15000);
+}
+
+// The exact decimal text rounded at `decimals` with halves away from zero, digit by digit.
+std::string RoundedHalfAway(const std::string& exact, int decimals) {
+  const std::size_t point = exact.find('.');
+  std::string kept = exact.substr(0, point + decimals + 1);
+  if (exact[point + decimals + 1] < '5') return kept;
+  std::size_t at = kept.size();
+  while (at > 0) {
+    char& digit = kept[--at];
+    if (digit == '.') continue;
+    if (digit == '-') break;
+    if (digit != '9') {
+      ++digit;
+      return kept;
+    }
+    digit = '0';
+  }
+  kept.insert(kept[0] == '-' ? 1 : 0, "1");
+  return kept;
+}
+
+// Values at, just below and just above a half at the decimal after the kept ones, where rounding
+// in binary64 cannot decide and the exact value must: the texts follow the exact value.
+TEST(FormatNumberTest, FixedFormFollowsTheExactValueNearHalves) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<std::int64_t> units(1, 4'000'000'000'000);
+  std::vector<double> values;
+  for (int n = 0; n < 3000; ++n) {
+    const std::int64_t k = units(random) >> (n % 40);
+    for (const double scale : {1e5, 1e7}) {
+      const double half = (static_cast<double>(k) + 0.5) / scale;
+      values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+    }
+    values.push_back(static_cast<double>(2 * k + 1) / 64);   // exactly a half at the sixth decimal
+    values.push_back(static_cast<double>(2 * k + 1) / 256);  // exactly a half at the eighth decimal
+  }
+  int compared = 0;
+  for (const double magnitude : values) {
+    for (const double x : {magnitude, -magnitude}) {
+      if (std::fabs(x - std::round(x)) <= 0.0001) continue;  // whole form or borderline
+      const std::string exact = PrintfText("%.1100f", x);
+      SCOPED_TRACE(exact.substr(0, exact.find('.') + 40));
+      EXPECT_EQ(FormatFaceNumber(x), RoundedHalfAway(exact, 5).substr(0, 15));
+      EXPECT_EQ(FormatOriginNumber(x), RoundedHalfAway(exact, 7));
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 40000);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "mapgen/map_walk.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/byte_cursor.h"
+
+namespace bldosrt {
+
+MapWalk::MapWalk(Console& console_in, ReadStream& package, const PackageEntry& entry, UsedTextures& used)
+    : console(console_in), used_textures(used), stream_(package) {
+  // An entry that claims bytes beyond the package holds only those up to its end.
+  const std::int64_t size = std::max<std::int64_t>(stream_.Size(), 0);
+  begin_ = std::clamp<std::int64_t>(entry.offset, 0, size);
+  end_ = std::clamp<std::int64_t>(static_cast<std::int64_t>(entry.offset) + entry.size, begin_, size);
+}
+
+std::int64_t MapWalk::Remaining() const {
+  return std::max<std::int64_t>(end_ - Position(), 0);
+}
+
+void MapWalk::Seek(std::int64_t position) {
+  stream_.Seek(std::clamp(position, begin_, end_));
+}
+
+void MapWalk::ReadBytes(void* destination, std::size_t size) {
+  if (size == 0) return;  // an empty list or face table has no storage to fill
+  const auto available = static_cast<std::size_t>(std::min<std::int64_t>(Remaining(), static_cast<std::int64_t>(size)));
+  auto* bytes = static_cast<std::uint8_t*>(destination);
+  stream_.Read(bytes, available);
+  std::memset(bytes + available, 0, size - available);
+}
+
+std::uint16_t MapWalk::ReadU16() {
+  std::uint8_t field[2];
+  ReadBytes(field, sizeof field);
+  return DecodeU16(field);
+}
+
+std::int32_t MapWalk::ReadI32() {
+  std::uint8_t field[4];
+  ReadBytes(field, sizeof field);
+  return static_cast<std::int32_t>(DecodeU32(field));
+}
+
+void MapWalk::ReadText(std::string& text, std::size_t size) {
+  text.resize(size);
+  ReadBytes(text.data(), size);
+}
+
+void MapWalk::Require(std::size_t size) {
+  if (static_cast<std::uint64_t>(size) > static_cast<std::uint64_t>(Remaining())) Fail(kMapCutShort);
+}
+
+void MapWalk::Fail(std::string_view message) {
+  FatalError(console, message);
+}
+
+MapWalk::NestingLevel::NestingLevel(MapWalk& walk) : walk_(walk) {
+  if (walk_.nesting_ >= kMaxRecordNesting) walk_.Fail(kNestedTooDeeply);
+  ++walk_.nesting_;
+}
+
+}  // namespace bldosrt
