@@ -6,10 +6,25 @@
 #include <string>
 
 #include "support/description_builder.h"
+#include "support/map_builder.h"
 #include "support/package_builder.h"
 
 using namespace bldosrt;
 using namespace bldosrt::test;
+
+// A closed room of stone with a light and a start, and a ring of four pillars that a duplicator
+// copies from one.
+MapRecord CastleWorld() {
+  std::vector<MapRecord> walls = {
+      BoxBrush({-256, -256, -16}, {256, 256, 0}, "stone1"),   BoxBrush({-256, -256, 256}, {256, 256, 272}, "stone1"),
+      BoxBrush({-272, -256, 0}, {-256, 256, 256}, "stone1"),  BoxBrush({256, -256, 0}, {272, 256, 256}, "stone1"),
+      BoxBrush({-256, -272, 0}, {256, -256, 256}, "stone1"),  BoxBrush({-256, 256, 0}, {256, 272, 256}, "stone1"),
+  };
+  walls.push_back(PointEntity(Keys({"classname=info_player_start", "origin=0 0 24"})));
+  walls.push_back(PointEntity(Keys({"classname=light", "origin=0 0 200", "light=300"})));
+  walls.push_back(Group({Duplicator(Keys({"count=3", "angle=90"})), BoxBrush({96, -16, 0}, {128, 16, 128}, "stone1")}));
+  return BrushEntity(Keys({"classname=worldspawn", "message=The Castle"}), std::move(walls));
+}
 
 int main(int argc, char** argv) {
   const std::string root = argc > 1 ? argv[1] : "build/sample";
@@ -32,7 +47,7 @@ int main(int argc, char** argv) {
       .Add("castle", EntryType::kDescription, DescriptionData(description))
       .Add("stone", EntryType::kTextureDef, TextureLumpData({Miptex{"stone1", 16, 16, 7}}))
       .Add("readme", EntryType::kFileDef, FileDefData("Welcome to the castle.\r\n", "castle/readme.txt"))
-      .Add("castle", EntryType::kMap, MapHead("castle"))
+      .Add("castle", EntryType::kMap, MapEntryData("castle", CastleWorld()))
       .WriteTo(root + "/castle.blx");
   std::printf("sample written to %s\n", root.c_str());
   return 0;

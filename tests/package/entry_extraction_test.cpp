@@ -9,6 +9,8 @@
 #include "screen/end_run_request.h"
 #include "support/bsp_builder.h"
 #include "support/description_builder.h"
+#include "support/map_builder.h"
+#include "support/wad_reader.h"
 #include "support/package_builder.h"
 #include "support/run_fixture.h"
 
@@ -53,7 +55,9 @@ TEST_F(ExtractionTest, TheCastleRunExtractsEveryEntry) {
   WriteFile(run_.At("quake/id1/progs.dat"), "base program");
   PackageBuilder()
       .Add("castle", EntryType::kDescription, test::DescriptionData({"Title=The castle", "A castle.", "", ""}))
-      .Add("castle", EntryType::kMap, MapHead("castle"))
+      .Add("castle", EntryType::kMap,
+           test::MapEntryData("castle", test::BrushEntity(test::Keys({"classname=worldspawn"}),
+                                                          {test::BoxBrush({0, 0, 0}, {64, 64, 64}, "STONE1")})))
       .Add("stone", EntryType::kTextureDef, Texture("Stone1"))
       .Add("doors.qc", EntryType::kQuakeCPatch, test::ToBytes("void() doors = {};"))
       .Add("notes", EntryType::kFileDef, FileDefData("read me", "docs\\notes.txt"))
@@ -68,7 +72,15 @@ TEST_F(ExtractionTest, TheCastleRunExtractsEveryEntry) {
             std::string::npos)
       << log;
   EXPECT_EQ(ReadText(Work("docs/notes.txt")), "read me");
-  EXPECT_TRUE(test::PathExists(Work("maps/castle.map")));
+  const std::string map = ReadText(Work("maps/castle.map"));
+  EXPECT_EQ(map.substr(0, 61), "{\r\n \"classname\" \"worldspawn\"\r\n \"wad\" \"gfx/Brimlock.wad\"\r\n {\r\n") << map;
+  EXPECT_NE(map.find(") stone1 "), std::string::npos) << map;
+  // The texture the map uses went from the package's temporary file into the WAD, record as it was.
+  const test::WadFile wad = test::ReadWad(test::ReadFile(Work("gfx/Brimlock.wad")));
+  ASSERT_EQ(wad.lumps.size(), 1u);
+  EXPECT_EQ(wad.lumps[0].Name(), "stone1");
+  EXPECT_EQ(wad.lumps[0].data, test::MiptexRecord(test::Miptex{"Stone1", 16, 16, 1}));
+  EXPECT_NE(log.find("\nExtracting the 1 used textures...\n"), std::string::npos) << log;
   EXPECT_TRUE(test::PathExists(Work("castle.TXT")));
   // The temporary texture was registered, and is gone with its directory at the end.
   EXPECT_EQ(run_.Context().texture_list.items, std::vector<std::string>{"stone1=\\temp\\tex1.tmp"});
