@@ -31,18 +31,6 @@ void MapWalk::ReadBytes(void* destination, std::size_t size) {
   std::memset(bytes + available, 0, size - available);
 }
 
-std::uint16_t MapWalk::ReadU16() {
-  std::uint8_t field[2];
-  ReadBytes(field, sizeof field);
-  return DecodeU16(field);
-}
-
-std::int32_t MapWalk::ReadI32() {
-  std::uint8_t field[4];
-  ReadBytes(field, sizeof field);
-  return static_cast<std::int32_t>(DecodeU32(field));
-}
-
 void MapWalk::ReadText(std::string& text, std::size_t size) {
   text.resize(size);
   ReadBytes(text.data(), size);

@@ -8,6 +8,7 @@
 
 #include "mapgen/used_textures.h"
 #include "package/package_format.h"
+#include "platform/byte_cursor.h"
 #include "platform/streams.h"
 #include "screen/message_log.h"
 
@@ -30,7 +31,7 @@ inline constexpr int kMaxRecordNesting = 256;
 // record lists and the bytes of the next entry never count as map data. A count or length that
 // announces more bytes than the entry has left is damage and stops the run (Require). So the
 // package stream itself never fails here, and nothing is allocated for bytes that are not there.
-class MapWalk {
+class MapWalk : public LittleEndianFields<MapWalk> {
  public:
   MapWalk(Console& console, ReadStream& package, const PackageEntry& entry, UsedTextures& used);
 
@@ -46,8 +47,6 @@ class MapWalk {
   // A position counted from the start of the entry's data.
   void SeekInEntry(std::int64_t offset) { Seek(begin_ + offset); }
 
-  std::uint16_t ReadU16();
-  std::int32_t ReadI32();
   void ReadBytes(void* destination, std::size_t size);
   void ReadText(std::string& text, std::size_t size);
 

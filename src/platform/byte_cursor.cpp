@@ -5,7 +5,7 @@
 
 namespace bldosrt {
 
-void ByteReader::ReadBytes(std::uint8_t* destination, std::size_t size) {
+void ByteReader::ReadBytes(void* destination, std::size_t size) {
   const std::size_t available = Remaining();
   if (size > available) {
     std::memset(destination, 0, size);
@@ -15,30 +15,6 @@ void ByteReader::ReadBytes(std::uint8_t* destination, std::size_t size) {
   }
   std::memcpy(destination, bytes_.data() + position_, size);
   position_ += size;
-}
-
-std::uint8_t ByteReader::ReadU8() {
-  std::uint8_t value;
-  ReadBytes(&value, 1);
-  return value;
-}
-
-std::uint16_t ByteReader::ReadU16() {
-  std::uint8_t field[2];
-  ReadBytes(field, sizeof field);
-  return DecodeU16(field);
-}
-
-std::uint32_t ByteReader::ReadU32() {
-  std::uint8_t field[4];
-  ReadBytes(field, sizeof field);
-  return DecodeU32(field);
-}
-
-double ByteReader::ReadF64() {
-  std::uint8_t field[8];
-  ReadBytes(field, sizeof field);
-  return std::bit_cast<double>(DecodeU64(field));
 }
 
 void ByteWriter::PutU16(std::uint16_t value) {

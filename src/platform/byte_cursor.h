@@ -23,20 +23,45 @@ inline std::uint64_t DecodeU64(const std::uint8_t* p) {
          (static_cast<std::uint64_t>(DecodeU32(p + 4)) << 32);
 }
 
+// The little-endian field reads of any byte source that offers ReadBytes(destination, size).
+template <typename Source>
+class LittleEndianFields {
+ public:
+  std::uint8_t ReadU8() {
+    std::uint8_t value;
+    Self().ReadBytes(&value, 1);
+    return value;
+  }
+  std::uint16_t ReadU16() {
+    std::uint8_t field[2];
+    Self().ReadBytes(field, sizeof field);
+    return DecodeU16(field);
+  }
+  std::int16_t ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
+  std::uint32_t ReadU32() {
+    std::uint8_t field[4];
+    Self().ReadBytes(field, sizeof field);
+    return DecodeU32(field);
+  }
+  std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
+  double ReadF64() {
+    std::uint8_t field[8];
+    Self().ReadBytes(field, sizeof field);
+    return std::bit_cast<double>(DecodeU64(field));
+  }
+
+ private:
+  Source& Self() { return static_cast<Source&>(*this); }
+};
+
 // Reads little-endian fields from a block in file order. A read past the end of the block
 // yields zero bytes and leaves the cursor failed, like a short read of a package stream.
-class ByteReader {
+class ByteReader : public LittleEndianFields<ByteReader> {
  public:
   explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
-  std::uint8_t ReadU8();
-  std::uint16_t ReadU16();
-  std::int16_t ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
-  std::uint32_t ReadU32();
-  std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
-  double ReadF64();
   // Copies `size` bytes; bytes past the end of the block read as zero.
-  void ReadBytes(std::uint8_t* destination, std::size_t size);
+  void ReadBytes(void* destination, std::size_t size);
 
   std::size_t Position() const { return position_; }
   std::size_t Remaining() const { return position_ < bytes_.size() ? bytes_.size() - position_ : 0; }

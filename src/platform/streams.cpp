@@ -116,30 +116,6 @@ void ReadStream::Seek(std::int64_t position) {
   position_ = position;
 }
 
-std::uint8_t ReadStream::ReadU8() {
-  std::uint8_t value;
-  Read(&value, 1);
-  return value;
-}
-
-std::uint16_t ReadStream::ReadU16() {
-  std::uint8_t field[2];
-  Read(field, sizeof field);
-  return DecodeU16(field);
-}
-
-std::uint32_t ReadStream::ReadU32() {
-  std::uint8_t field[4];
-  Read(field, sizeof field);
-  return DecodeU32(field);
-}
-
-double ReadStream::ReadF64() {
-  std::uint8_t field[8];
-  Read(field, sizeof field);
-  return std::bit_cast<double>(DecodeU64(field));
-}
-
 std::string ReadStream::ReadString(std::size_t size) {
   std::string text(size, '\0');
   Read(text.data(), size);

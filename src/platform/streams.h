@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_cursor.h"
+
 namespace bldosrt {
 
 // A sequential byte output: a file being written or a memory buffer.
@@ -24,7 +26,7 @@ class OutStream {
 // A buffered read stream on a file. A read that cannot be satisfied (past the end of the file,
 // or after an earlier failure) fills its destination with zero bytes and leaves the stream
 // failed; every later read then yields zero bytes too, and seeks are ignored.
-class ReadStream {
+class ReadStream : public LittleEndianFields<ReadStream> {
  public:
   ReadStream() = default;
   ReadStream(const ReadStream&) = delete;
@@ -47,12 +49,7 @@ class ReadStream {
   std::int64_t Size() const { return size_; }
   bool Failed() const { return failed_; }
 
-  std::uint8_t ReadU8();
-  std::uint16_t ReadU16();
-  std::int16_t ReadI16() { return static_cast<std::int16_t>(ReadU16()); }
-  std::uint32_t ReadU32();
-  std::int32_t ReadI32() { return static_cast<std::int32_t>(ReadU32()); }
-  double ReadF64();
+  void ReadBytes(void* destination, std::size_t size) { Read(destination, size); }
   // `size` characters read as a string (bytes as they stand, 0 bytes included).
   std::string ReadString(std::size_t size);
 

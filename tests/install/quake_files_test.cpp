@@ -38,7 +38,7 @@ TEST_F(QuakeFilesTest, FindsFilesInArchivesLaidOutAsOnLinuxOrOnDos) {
   const Bytes pak = PakArchive({{"maps/e1m1.bsp", ToBytes("bsp-e1m1")}, {"progs.dat", ToBytes("progs-in-pak")}});
   WriteFile(dir_ / "linux/id1/pak0.pak", pak);
   WriteFile(dir_ / "dos/ID1/PAK0.PAK", pak);
-  for (const std::string quake : {dir_ / "linux", dir_ / "dos"}) {
+  for (const std::string& quake : {dir_ / "linux", dir_ / "dos"}) {
     EXPECT_EQ(Found(quake, "PROGS.DAT", 12), "progs-in-pak") << quake;
     EXPECT_EQ(Found(quake, "maps/E1M1.bsp", 8), "bsp-e1m1") << quake;
   }
