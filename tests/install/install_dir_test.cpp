@@ -5,6 +5,7 @@
 #include "platform/io_error.h"
 #include "platform/memory_terminal.h"
 #include "screen/end_run_request.h"
+#include "support/log_text.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
 
@@ -24,11 +25,7 @@ class InstallDirTest : public ::testing::Test {
   }
 
   std::string Find() { return FindInstallDir(console_, kQuakeCheck); }
-  std::string Log() const {
-    std::string text;
-    for (const std::string& line : console_.log.lines) text += line.substr(1) + "\n";
-    return text;
-  }
+  std::string Log() const { return test::LogText(console_); }
 
   test::TempDir dir_;
   test::ScopedChdir chdir_;

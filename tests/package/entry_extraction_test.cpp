@@ -11,6 +11,7 @@
 #include "support/description_builder.h"
 #include "support/map_builder.h"
 #include "support/wad_reader.h"
+#include "support/log_text.h"
 #include "support/package_builder.h"
 #include "support/run_fixture.h"
 
@@ -105,11 +106,7 @@ class DirectExtractionTest : public ::testing::Test {
     ExtractEntries(run_, state_, run_.package.PackageDirectory);
   }
   std::string Work(const std::string& name) const { return dir_ / ("quake/BrlkExec/" + name); }
-  std::string LogText() const {
-    std::string text;
-    for (const std::string& line : console_.log.lines) text += line.substr(1) + "\n";
-    return text;
-  }
+  std::string LogText() const { return test::LogText(console_); }
 
   test::TempDir dir_;
   test::ScopedChdir chdir_;

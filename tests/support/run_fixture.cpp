@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "driver/run_main.h"
+#include "support/log_text.h"
 
 namespace bldosrt::test {
 
@@ -23,11 +24,7 @@ int RunFixture::Run(const std::vector<std::string>& arguments) {
   return run_->Execute();
 }
 
-std::string RunFixture::LogText() {
-  std::string text;
-  for (const std::string& line : LogLines()) text += line.substr(1) + "\n";
-  return text;
-}
+std::string RunFixture::LogText() { return test::LogText(LogLines()); }
 
 std::string RunFixture::ExitLine() const {
   std::string batch = ExitBatch();
