@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "support/description_builder.h"
@@ -27,7 +28,10 @@ MapRecord CastleWorld() {
 }
 
 int main(int argc, char** argv) {
-  const std::string root = argc > 1 ? argv[1] : "build/sample";
+  const std::string given = argc > 1 ? argv[1] : "build/sample";
+  mkdir(given.c_str(), 0777);
+  // BL.BAT names the directories in full, since the program runs from the sample directory.
+  const std::string root = std::filesystem::absolute(given).lexically_normal().string();
   const std::string quake = root + "/quake";
   const std::string tools = root + "/tools";
   for (const std::string& dir : {root, quake, quake + "/id1", tools}) mkdir(dir.c_str(), 0777);
