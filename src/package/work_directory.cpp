@@ -10,6 +10,12 @@
 namespace bldosrt {
 
 void ClearDirectory(const std::string& path) {
+  const std::string directory = path.substr(0, path.size() - 1);
+  // A working directory that is itself a link is removed as an entry; what it points at stays.
+  if (IsSymbolicLink(directory)) {
+    DeleteFile(directory);
+    return;
+  }
   std::vector<std::string> subdirectories;
   for (const DirectoryEntry& entry : ListDirectory(path, "*.*")) {
     if (entry.name == "." || entry.name == "..") continue;
@@ -18,7 +24,7 @@ void ClearDirectory(const std::string& path) {
   }
   std::sort(subdirectories.begin(), subdirectories.end());
   for (const std::string& name : subdirectories) ClearDirectory(path + name + "\\");
-  RemoveDirectory(path.substr(0, path.size() - 1));
+  RemoveDirectory(directory);
 }
 
 void RemoveTempTextures(const RunContext& run, RunState& state) {

@@ -126,6 +126,11 @@ bool IsDirectory(std::string_view dos_name) {
   return lstat(HostPath(dos_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool IsSymbolicLink(std::string_view dos_name) {
+  struct stat info;
+  return lstat(HostPath(dos_name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
 bool DeleteFile(std::string_view dos_name) { return unlink(HostPath(dos_name).c_str()) == 0; }
 
 bool RenameFile(std::string_view dos_from, std::string_view dos_to) {

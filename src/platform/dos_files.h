@@ -37,6 +37,8 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view dos_directory, std::s
 // Any entry of that name, whatever its kind (a dangling link counts too).
 bool EntryExists(std::string_view dos_name);
 bool IsDirectory(std::string_view dos_name);
+// The entry itself is a symbolic link (whatever it points at, or nothing).
+bool IsSymbolicLink(std::string_view dos_name);
 
 // Each returns false on failure and leaves errno set; none follows a symbolic link: a link is
 // deleted as an entry.

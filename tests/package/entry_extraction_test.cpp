@@ -355,6 +355,16 @@ TEST(ClearDirectory, RemovesEverythingButNeverFollowsALink) {
   EXPECT_EQ(test::ListTree(dir / "outside"), "keep/\nkeep/file\n");
 }
 
+TEST(ClearDirectory, AWorkingDirectoryThatIsALinkIsRemovedAsAnEntry) {
+  test::TempDir dir;
+  test::MakeDirs(dir / "elsewhere/sub");
+  WriteFile(dir / "elsewhere/sub/file", "kept");
+  ASSERT_EQ(symlink((dir / "elsewhere").c_str(), (dir / "BrlkExec").c_str()), 0);
+  ClearDirectory(dir / "BrlkExec\\");
+  EXPECT_FALSE(test::PathExists(dir / "BrlkExec"));
+  EXPECT_EQ(test::ListTree(dir / "elsewhere"), "sub/\nsub/file\n");
+}
+
 TEST(ClearDirectory, AMissingDirectoryIsNoFailure) {
   test::TempDir dir;
   ClearDirectory(dir / "missing\\");
