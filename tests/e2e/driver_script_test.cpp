@@ -1,0 +1,62 @@
+// The POSIX driver a player runs in place of the DOS batch: bldosrt first, then what its exit
+// line asks, with stand-ins for the map tools and the engine that record how they were called.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "support/map_builder.h"
+#include "support/package_builder.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+
+namespace bldosrt::test {
+namespace {
+
+class DriverScriptTest : public ::testing::Test {
+ protected:
+  DriverScriptTest() {
+    MakeDirs(dir_ / "quake/id1");
+    MakeDirs(dir_ / "tools");
+    for (const char* program : {"quake/quake", "tools/qbsp", "tools/vis", "tools/light"}) {
+      const std::string path = dir_ / program;
+      WriteFile(path, "#!/bin/sh\necho \"$(basename \"$0\") $* in $(basename \"$(pwd)\")\" >> " + (dir_ / "calls") + "\n");
+      chmod(path.c_str(), 0755);
+    }
+    WriteFile(dir_ / "BL.BAT", "@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
+    WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
+    PackageBuilder()
+        .Add("castle", EntryType::kMap, MapEntryData("castle", BrushEntity(Keys({"classname=worldspawn"}))))
+        .WriteTo(dir_ / "castle.blx");
+  }
+
+  // Runs the driver on the castle with the keys; gives its exit code.
+  int Play(const std::vector<std::string>& keys) {
+    TerminalRun program(dir_.Path(), std::string(BLDOSRT_SOURCE_DIR) + "/dist/bl");
+    program.Start({"castle"}, {std::string("BLDOSRT=") + BLDOSRT_BINARY});
+    EXPECT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText();
+    program.Session().SendKeys(keys);
+    EXPECT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+    stderr_ = program.Stderr();
+    return program.ExitCode();
+  }
+  std::string Calls() const { return PathExists(dir_ / "calls") ? ReadText(dir_ / "calls") : ""; }
+
+  TempDir dir_;
+  std::string stderr_;
+};
+
+TEST_F(DriverScriptTest, EnterRebuildsTheMapAndLaunchesQuakeOnIt) {
+  EXPECT_EQ(Play({"Enter"}), 0);
+  EXPECT_EQ(Calls(),
+            "qbsp castle.map in maps\nvis castle in maps\nlight castle in maps\n"
+            "quake -game BrlkExec +map castle in quake\n");
+  EXPECT_EQ(ReadText(dir_ / "BLDOSRT~.BAT"), "@echo off\r\nBL.BAT /b castle /q +map castle\r\n");
+}
+
+TEST_F(DriverScriptTest, EscStopsWithoutRunningAnything) {
+  EXPECT_EQ(Play({"Escape"}), 0);
+  EXPECT_EQ(Calls(), "");
+  EXPECT_EQ(ReadText(dir_ / "BLDOSRT~.BAT"), "@echo off\r\nBL.BAT /stop\r\n");
+}
+
+}  // namespace
+}  // namespace bldosrt::test
