@@ -44,8 +44,13 @@ void AppendUtf8(std::string& out, char32_t glyph) {
   } else if (code < 0x800) {
     out += static_cast<char>(0xC0 | (code >> 6));
     out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
+  } else if (code < 0x10000) {
     out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
     out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (code & 0x3F));
   }
@@ -67,6 +72,12 @@ int UnicodeToCp437(char32_t glyph) {
     if (Cp437ToUnicode(static_cast<std::uint8_t>(c)) == glyph) return c;
   }
   return -1;
+}
+
+std::string GlyphToUtf8(char32_t glyph) {
+  std::string out;
+  AppendUtf8(out, glyph);
+  return out;
 }
 
 std::string Cp437ToUtf8(std::string_view text) {

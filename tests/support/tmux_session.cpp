@@ -93,26 +93,7 @@ void ReadEscape(std::string_view text, std::size_t& i, PaneCell& pen) {
   if (i < text.size() && text[i++] == 'm') ApplySgr(parameters, pen);
 }
 
-std::string Utf8(char32_t glyph) {
-  std::string out;
-  const auto code = static_cast<std::uint32_t>(glyph);
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-  return out;
-}
+std::string Utf8(char32_t glyph) { return GlyphToUtf8(glyph); }
 
 std::string Describe(const PaneCell& cell) {
   std::ostringstream text;
