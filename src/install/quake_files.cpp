@@ -2,6 +2,7 @@
 
 #include "install/names.h"
 #include "platform/byte_cursor.h"
+#include "platform/char_arrays.h"
 #include "platform/dos_files.h"
 
 namespace bldosrt {
@@ -26,8 +27,7 @@ std::unique_ptr<ReadStream> FindInPak(std::string_view pak, std::string_view nam
   std::uint8_t entry[kPakEntrySize];
   for (std::int16_t i = 0; i < count && !stream->Failed(); ++i) {
     stream->Read(entry, sizeof entry);
-    std::string_view stored(reinterpret_cast<const char*>(entry), kPakNameSize);
-    stored = stored.substr(0, stored.find('\0'));
+    const std::string stored = CharsToString(std::span(reinterpret_cast<const char*>(entry), kPakNameSize));
     if (!stream->Failed() && SameText(stored, name)) {
       stream->Seek(static_cast<std::int32_t>(DecodeU32(entry + 56)));
       return stream;

@@ -3,6 +3,7 @@
 #include "mapgen/map_format.h"
 #include "mapgen/map_records.h"
 #include "mapgen/map_walk.h"
+#include "platform/char_arrays.h"
 
 namespace bldosrt {
 
@@ -16,8 +17,7 @@ std::string ReadMapName(ReadStream& package, const PackageEntry& entry, MapNameH
   } else if (header_length - 4 > 0) {
     package.Read(bytes.data(), static_cast<std::size_t>(header_length - 4));
   }
-  std::string name;
-  for (std::size_t i = 0; i < 8 && bytes[i] != 0; ++i) name += static_cast<char>(bytes[i]);
+  const std::string name = CharsToString(std::span(reinterpret_cast<const char*>(bytes.data()), 8));
   if (header) *header = bytes;
   return name.empty() ? "NoName" : name;
 }

@@ -8,14 +8,14 @@
 #include "install/names.h"
 #include "install/work_path.h"
 #include "mapgen/map_writer.h"
-#include "platform/byte_cursor.h"
+#include "platform/char_arrays.h"
 #include "platform/terminal.h"
 #include "textures/bsp_rebuild.h"
+#include "textures/miptex.h"
 
 namespace bldosrt {
 namespace {
 
-constexpr std::size_t kMiptexHeaderSize = 40;
 constexpr std::int32_t kMaxPatchSize = 65455;
 constexpr std::size_t kMaxPatchName = 57;
 constexpr std::size_t kMaxMapName = 8;
@@ -42,25 +42,20 @@ void RegisterTempTexture(TextureList& list, const std::string& name, const std::
 
 void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::int64_t texture_offset) {
   package.Seek(texture_offset);
-  std::uint8_t header[kMiptexHeaderSize];
-  package.Read(header, sizeof header);
+  const MiptexHeader header = ReadMiptexHeader(package);
   // The count is a 16-bit number; past its top no further file could be named or removed.
   if (state.TempTextureCount == INT16_MAX) return;
   ++state.TempTextureCount;
   const std::string location = "temp\\tex" + std::to_string(state.TempTextureCount) + ".tmp";
   WriteStream output;
   if (output.Create(WorkPath(run.QuakeDirectory, location))) {
-    output.Write(header, sizeof header);
-    const std::uint32_t width = DecodeU32(header + 16);
-    const std::uint32_t height = DecodeU32(header + 20);
-    // The pixel size wraps in 32 bits as the format's own arithmetic does; the copy stops at the
-    // end of the package, so a bogus size can never make a huge file.
-    const std::uint32_t pixels = width * height * 85u / 64u;
-    CopyBytes(package, output, pixels);
+    const std::vector<std::uint8_t> stored = WriteMiptexHeader(header);
+    output.Write(stored.data(), stored.size());
+    // The copy stops at the end of the package, so a bogus size can never make a huge file.
+    CopyBytes(package, output, MiptexPixelSize(header));
     output.Close();
   }
-  std::string name(reinterpret_cast<const char*>(header), 16);
-  name.resize(std::min(name.find('\0'), name.size()));
+  std::string name = CharsToString(header.name);
   LowerCaseAscii(name);
   RegisterTempTexture(run.texture_list, name, location);
 }

@@ -1,15 +1,15 @@
 #include "package/package_format.h"
 
 #include "platform/byte_cursor.h"
+#include "platform/char_arrays.h"
 
 namespace bldosrt {
 namespace {
 
 std::string FixedChars(ByteReader& reader, std::size_t size) {
-  std::string text(size, '\0');
-  reader.ReadBytes(reinterpret_cast<std::uint8_t*>(text.data()), size);
-  text.resize(text.find('\0') == std::string::npos ? size : text.find('\0'));
-  return text;
+  std::string field(size, '\0');
+  reader.ReadBytes(field.data(), size);
+  return CharsToString(field);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "install/names.h"
 #include "install/quake_files.h"
-#include "mapgen/char_arrays.h"
+#include "platform/char_arrays.h"
 #include "textures/bsp_header.h"
 
 namespace bldosrt {

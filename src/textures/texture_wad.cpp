@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "install/names.h"
-#include "mapgen/char_arrays.h"
+#include "platform/char_arrays.h"
 #include "platform/byte_cursor.h"
 #include "platform/io_error.h"
 #include "textures/animation_frames.h"

@@ -1,4 +1,4 @@
-#include "mapgen/char_arrays.h"
+#include "platform/char_arrays.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,5 +1,5 @@
-#ifndef BLDOSRT_MAPGEN_CHAR_ARRAYS_H
-#define BLDOSRT_MAPGEN_CHAR_ARRAYS_H
+#ifndef BLDOSRT_PLATFORM_CHAR_ARRAYS_H
+#define BLDOSRT_PLATFORM_CHAR_ARRAYS_H
 
 #include <span>
 #include <string>
@@ -17,4 +17,4 @@ void StringToChars(std::string_view s, std::span<char> chars);
 
 }  // namespace bldosrt
 
-#endif  // BLDOSRT_MAPGEN_CHAR_ARRAYS_H
+#endif  // BLDOSRT_PLATFORM_CHAR_ARRAYS_H
