@@ -1,0 +1,62 @@
+#include "screen/key_capture.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/key_name_table.h"
+
+namespace bldosrt {
+namespace {
+
+TEST(KeyCaptureTest, EveryCharacterOfTheKeyboardGivesTheKeyThatTypesIt) {
+  // Unshifted and shifted, key by key; the key of ` is called ~ in Quake.
+  const std::string unshifted = "1234567890-=qwertyuiop[]asdfghjkl;'`\\zxcvbnm,./";
+  const std::string shifted = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"~|ZXCVBNM<>?";
+  ASSERT_EQ(unshifted.size(), shifted.size());
+  for (std::size_t i = 0; i < unshifted.size(); ++i) {
+    const std::string expected = unshifted[i] == '`' ? "~" : std::string(1, unshifted[i]);
+    SCOPED_TRACE(expected);
+    EXPECT_EQ(KeyName(MakeCodeOfCharacter(static_cast<unsigned char>(unshifted[i]))), expected);
+    EXPECT_EQ(MakeCodeOfCharacter(static_cast<unsigned char>(shifted[i])),
+              MakeCodeOfCharacter(static_cast<unsigned char>(unshifted[i])));
+  }
+}
+
+TEST(KeyCaptureTest, SpecialKeysGiveTheirMakeCodes) {
+  struct Case {
+    int code;
+    std::string name;
+  };
+  const std::vector<Case> characters = {
+      {MakeCodeOfCharacter(' '), "Space"},      {MakeCodeOfCharacter(13), "Enter"},
+      {MakeCodeOfCharacter(8), "BackSpace"},    {MakeCodeOfCharacter(9), "Tab"},
+      {MakeCodeOfCharacter(27), "Esc"},         {MakeCodeOfCharacter(26), "Ctrl"},
+      {MakeCodeOfCharacter(128), ""},           {MakeCodeOfCharacter(-1), ""},
+      {MakeCodeOfExtendedKey(59), "F1"},        {MakeCodeOfExtendedKey(64), "F6"},
+      {MakeCodeOfExtendedKey(68), "F10"},       {MakeCodeOfExtendedKey(133), "F11"},
+      {MakeCodeOfExtendedKey(134), "F12"},      {MakeCodeOfExtendedKey(71), "Home"},
+      {MakeCodeOfExtendedKey(72), "UpArrow"},   {MakeCodeOfExtendedKey(73), "PgUp"},
+      {MakeCodeOfExtendedKey(75), "LeftArrow"}, {MakeCodeOfExtendedKey(77), "RightArrow"},
+      {MakeCodeOfExtendedKey(79), "End"},       {MakeCodeOfExtendedKey(80), "DownArrow"},
+      {MakeCodeOfExtendedKey(81), "PgDn"},      {MakeCodeOfExtendedKey(82), "Ins"},
+      {MakeCodeOfExtendedKey(83), "Del"},       {MakeCodeOfExtendedKey(30), ""},
+      {MakeCodeOfExtendedKey(84), ""},          {MakeCodeOfExtendedKey(200), ""},
+  };
+  for (const Case& c : characters) EXPECT_EQ(KeyName(c.code), c.name) << c.code;
+  EXPECT_EQ(MakeCodeOfExtendedKey(133), 87);
+  EXPECT_EQ(MakeCodeOfExtendedKey(134), 88);
+}
+
+TEST(KeyCaptureTest, TheNameTableNamesTheKeysThatOnlyF2CanReach) {
+  EXPECT_EQ(KeyName(42), "Shift");
+  EXPECT_EQ(KeyName(54), "Shift");
+  EXPECT_EQ(KeyName(56), "Alt");
+  EXPECT_EQ(KeyName(58), "CapsLock");
+  EXPECT_EQ(KeyName(86), "\\");
+  EXPECT_EQ(KeyName(0), "");
+  EXPECT_EQ(KeyName(85), "");
+  EXPECT_EQ(KeyName(127), "");
+  EXPECT_EQ(KeyName(128), "");
+}
+
+}  // namespace
+}  // namespace bldosrt
