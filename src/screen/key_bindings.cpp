@@ -27,7 +27,8 @@ constexpr int kLinesAboveRows = 4;
 constexpr int kLinesBelowRows = 2;
 constexpr int kPromptLines = 2;
 // The most binding rows that the log holds with everything around them.
-constexpr int kMaxRows = static_cast<int>(MessageLog::kMaxLines) - kLinesAboveRows - kLinesBelowRows - kPromptLines;
+constexpr int kMaxRows =
+    static_cast<int>(MessageLog::kMaxLines) - kLinesAboveRows - kLinesBelowRows - kPromptLines;
 
 // An entry of the BindingList: a plain console line, or a BindingTriple.
 struct BindingEntry {
@@ -60,7 +61,8 @@ std::vector<BindingEntry> ReadBindingList(const std::vector<std::string>& bindin
 }
 
 int CountTriples(const std::vector<BindingEntry>& entries) {
-  return static_cast<int>(std::count_if(entries.begin(), entries.end(), [](const BindingEntry& e) { return e.is_triple; }));
+  const auto is_triple = [](const BindingEntry& entry) { return entry.is_triple; };
+  return static_cast<int>(std::count_if(entries.begin(), entries.end(), is_triple));
 }
 
 // The key name with blanks in front up to the width of the key field; a longer name stays whole.
@@ -129,7 +131,8 @@ void DrawEditorKeyBar(Crt& crt, bool on_done) {
 
 void ScrollToCursor(Console& console, int cursor) {
   if (cursor < console.LogTop) console.LogTop = static_cast<std::int16_t>(cursor);
-  if (console.LogTop + 20 < cursor) console.LogTop = static_cast<std::int16_t>(cursor - 20);
+  const int last_shown = console.LogTop + kLogRows - 1;
+  if (last_shown < cursor) console.LogTop = static_cast<std::int16_t>(cursor - (kLogRows - 1));
 }
 
 // The cursor after a movement key, back inside the table. The empty line is stepped over in the
@@ -147,6 +150,11 @@ int MovedCursor(const BindingTable& table, int cursor, int scan_code, bool on_do
   cursor = std::clamp(cursor, table.first_row, table.DoneLine());
   if (cursor == table.EmptyLine()) cursor = on_done ? table.LastRow() : table.DoneLine();
   return cursor;
+}
+
+std::string& LogLineAt(Console& console, int index) { return console.log.lines.at(static_cast<std::size_t>(index)); }
+const std::string& LogLineAt(const Console& console, int index) {
+  return console.log.lines.at(static_cast<std::size_t>(index));
 }
 
 void DrawCaptureBox(Crt& crt) {
@@ -170,7 +178,7 @@ void CaptureKey(Console& console, int row) {
   DrawCaptureBox(console.crt);
   const int code = CaptureMakeCode(console.crt);
   const std::string_view name = KeyName(code);
-  if (code > make_code::kEsc && !name.empty()) SetKeyField(console.log.lines[row], name);
+  if (code > make_code::kEsc && !name.empty()) SetKeyField(LogLineAt(console, row), name);
 }
 
 // F2 on a binding row: the player types the key's name; Esc leaves the key as it was. The two
@@ -181,20 +189,19 @@ void EditKeyName(Console& console, int row) {
   std::string name;
   const bool accepted = ReadLogInput(console, name);
   console.log.lines.resize(console.log.lines.size() - kPromptLines);
-  if (accepted) SetKeyField(console.log.lines[row], name);
+  if (accepted) SetKeyField(LogLineAt(console, row), name);
 }
 
 void RunEditor(Console& console, const BindingTable& table) {
-  auto& lines = console.log.lines;
   int cursor = table.DoneLine();
   for (;;) {
     const bool on_done = cursor == table.DoneLine();
     DrawEditorKeyBar(console.crt, on_done);
     ScrollToCursor(console, cursor);
-    lines[cursor][kMarkPosition] = glyph::kCursorMark;
+    LogLineAt(console, cursor)[kMarkPosition] = glyph::kCursorMark;
     RedrawLog(console);
     const int key = console.crt.ReadKey();
-    lines[cursor][kMarkPosition] = ' ';
+    LogLineAt(console, cursor)[kMarkPosition] = ' ';
     if (key == dos_key::kEsc) RequestEndRun(kStopArguments);
     if (key == dos_key::kEnter) {
       if (on_done) return;
@@ -221,9 +228,8 @@ void WriteBindingFile(const std::string& cfg_path, const std::vector<BindingEntr
       continue;
     }
     const std::string key_field =
-        triple < table.rows
-            ? console.log.lines[static_cast<std::size_t>(table.first_row + triple)].substr(kKeyFieldStart, kKeyFieldWidth)
-            : KeyFieldOf(entry.key);
+        triple < table.rows ? LogLineAt(console, table.first_row + triple).substr(kKeyFieldStart, kKeyFieldWidth)
+                            : KeyFieldOf(entry.key);
     ++triple;
     output.WriteLine("bind " + key_field + " \"" + std::string(entry.command) + "\"");
   }
