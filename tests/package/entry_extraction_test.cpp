@@ -13,6 +13,7 @@
 #include "support/wad_reader.h"
 #include "support/log_text.h"
 #include "support/package_builder.h"
+#include "support/progs_builder.h"
 #include "support/run_fixture.h"
 
 namespace bldosrt {
@@ -53,7 +54,7 @@ class ExtractionTest : public ::testing::Test {
 };
 
 TEST_F(ExtractionTest, TheCastleRunExtractsEveryEntry) {
-  WriteFile(run_.At("quake/id1/progs.dat"), "base program");
+  WriteFile(run_.At("quake/id1/progs.dat"), test::ProgsBuilder().Build());
   PackageBuilder()
       .Add("castle", EntryType::kDescription, test::DescriptionData({"Title=The castle", "A castle.", "", ""}))
       .Add("castle", EntryType::kMap,
@@ -73,6 +74,10 @@ TEST_F(ExtractionTest, TheCastleRunExtractsEveryEntry) {
             std::string::npos)
       << log;
   EXPECT_EQ(ReadText(Work("docs/notes.txt")), "read me");
+  // The patch's function joined Quake's program.
+  const test::ProgsFile progs = test::ReadProgs(test::ReadFile(Work("progs.dat")));
+  ASSERT_FALSE(progs.functions.empty());
+  EXPECT_EQ(progs.NameAt(static_cast<std::uint32_t>(progs.functions.back().name)), "doors");
   const std::string map = ReadText(Work("maps/castle.map"));
   EXPECT_EQ(map.substr(0, 61), "{\r\n \"classname\" \"worldspawn\"\r\n \"wad\" \"gfx/Brimlock.wad\"\r\n {\r\n") << map;
   EXPECT_NE(map.find(") stone1 "), std::string::npos) << map;

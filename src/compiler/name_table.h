@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "compiler/progs_image.h"
+
+namespace bldosrt {
+
+// Compares two names as the compiler orders them: byte by byte, a-z counting as A-Z, the first
+// differing byte deciding as an unsigned value, a shorter name first. Negative, 0 or positive.
+int CompareNames(std::string_view a, std::string_view b);
+
+// The order of names in the compiler's tables.
+struct NameLess {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return CompareNames(a, b) < 0; }
+};
+
+// The compiler's names, sorted ignoring letter case and looked up by binary search. Inserting a
+// name that the table holds already leaves the table unchanged.
+class NameTable {
+ public:
+  // The definition of the name, or null.
+  const DefRecord* Find(std::string_view name) const;
+  void Insert(std::string_view name, const DefRecord& def) { entries_.emplace(std::string(name), def); }
+  std::size_t Size() const { return entries_.size(); }
+
+  // What a block's first LOCAL keeps, so that the block's own names go again at its end.
+  struct Snapshot {
+    std::vector<std::string> names;
+  };
+  Snapshot TakeSnapshot() const;
+  // Removes every name that the snapshot does not hold.
+  void Restore(const Snapshot& snapshot);
+
+ private:
+  // Each name as it was written, with its definition.
+  std::map<std::string, DefRecord, NameLess> entries_;
+};
+
+// Enters a name with its definition into a table.
+void AddNameEntry(std::string_view name, const DefRecord& def, NameTable& table);
+
+}  // namespace bldosrt

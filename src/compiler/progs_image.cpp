@@ -1,0 +1,385 @@
+#include "compiler/progs_image.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+#include "compiler/compile_patches.h"
+#include "compiler/name_table.h"
+#include "compiler/qc_codes.h"
+#include "platform/byte_cursor.h"
+#include "platform/io_error.h"
+
+namespace bldosrt {
+namespace {
+
+constexpr std::int64_t kMaxBaseDefBytes = 65520;
+constexpr std::size_t kCopyBlock = 16384;
+constexpr std::size_t kNameChunk = 64;
+constexpr std::int64_t kParagraph = 16;
+
+ProgsHeader ReadHeader(ReadStream& source) {
+  ProgsHeader header;
+  header.version = source.ReadI32();
+  header.crc = source.ReadI32();
+  for (LumpRange& lump : header.lumps) {
+    lump.offset = source.ReadI32();
+    lump.count = source.ReadI32();
+  }
+  header.entityfields = source.ReadI32();
+  return header;
+}
+
+void PutHeader(ByteWriter& out, const ProgsHeader& header) {
+  out.PutI32(header.version);
+  out.PutI32(header.crc);
+  for (const LumpRange& lump : header.lumps) {
+    out.PutI32(lump.offset);
+    out.PutI32(lump.count);
+  }
+  out.PutI32(header.entityfields);
+}
+
+// Every lump lies inside the source: its bytes can be copied without reading past the end.
+bool LumpsInsideSource(const ProgsImage& image, std::int64_t source_size) {
+  for (std::size_t i = 0; i < kLumpCount; ++i) {
+    const LumpRange& lump = image.header.lumps[i];
+    if (lump.offset < 0 || lump.count < 0) return false;
+    const std::int64_t end = image.SourceBase + lump.offset + lump.count * kLumpElementSize[i];
+    if (end > source_size) return false;
+  }
+  return true;
+}
+
+// The name at an offset of the in-memory strings copy that the sort compares.
+std::string_view NameIn(const std::vector<char>& strings, std::uint32_t offset) {
+  if (offset >= strings.size()) return {};
+  const char* start = strings.data() + offset;
+  const char* end = std::find(start, strings.data() + strings.size(), '\0');
+  return std::string_view(start, static_cast<std::size_t>(end - start));
+}
+
+// The order of the index: by name, then by offset from the highest to the lowest.
+struct BaseDefOrder {
+  const std::vector<char>& strings;
+  bool operator()(const DefRecord& x, const DefRecord& y) const {
+    const int by_name = CompareNames(NameIn(strings, x.name), NameIn(strings, y.name));
+    return by_name != 0 ? by_name < 0 : x.offset > y.offset;
+  }
+};
+
+// The quicksort of the index, kept as it stands so that definitions equal in name and offset
+// land in the same order as they always have.
+void SortBaseDefs(std::vector<DefRecord>& defs, const BaseDefOrder& before, std::int64_t low, std::int64_t high) {
+  while (true) {
+    std::int64_t i = low;
+    std::int64_t j = high;
+    const DefRecord pivot = defs[static_cast<std::size_t>((low + high) / 2)];
+    while (i <= j) {
+      while (before(defs[static_cast<std::size_t>(i)], pivot)) ++i;
+      while (before(pivot, defs[static_cast<std::size_t>(j)])) --j;
+      if (i <= j) {
+        std::swap(defs[static_cast<std::size_t>(i)], defs[static_cast<std::size_t>(j)]);
+        ++i;
+        --j;
+      }
+    }
+    if (low < j) SortBaseDefs(defs, before, low, j);
+    if (i >= high) return;
+    low = i;
+  }
+}
+
+void CopyStore(LumpStore& store, OutStream& output) {
+  std::vector<std::uint8_t> block(kCopyBlock);
+  store.Seek(0);
+  for (std::int64_t left = store.Size(); left > 0;) {
+    const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyBlock));
+    store.Read(block.data(), chunk);
+    output.Write(block.data(), chunk);
+    left -= static_cast<std::int64_t>(chunk);
+  }
+  store.SeekEnd();
+}
+
+// The end of the last field definition, in entity words.
+std::int64_t EndOfLastField(LumpStore& fields) {
+  if (fields.Size() < static_cast<std::int64_t>(kDefRecordSize)) return 0;
+  fields.Seek(fields.Size() - static_cast<std::int64_t>(kDefRecordSize));
+  const DefRecord last = ReadDefRecord(fields);
+  fields.SeekEnd();
+  return static_cast<std::int64_t>(last.offset) + TypeSize(last.TypeCode());
+}
+
+}  // namespace
+
+DefRecord ReadDefRecord(LumpStore& store) {
+  DefRecord def;
+  def.type = store.ReadU16();    // 0: type, bit 15 the save flag
+  def.offset = store.ReadU16();  // 2: global, or field word
+  def.name = store.ReadU32();    // 4: name in the strings lump
+  return def;
+}
+
+void WriteDefRecord(LumpStore& store, const DefRecord& def) {
+  store.WriteU16(def.type);
+  store.WriteU16(def.offset);
+  store.WriteU32(def.name);
+}
+
+FunctionRecord ReadFunctionRecord(LumpStore& store) {
+  FunctionRecord function;
+  function.first_statement = store.ReadI32();  // 0
+  function.parameter_start = store.ReadI32();  // 4
+  function.locals = store.ReadI32();           // 8
+  function.profile = store.ReadI32();          // 12
+  function.name = store.ReadI32();             // 16
+  function.file = store.ReadI32();             // 20
+  function.parameter_count = store.ReadI32();  // 24
+  store.Read(function.parameter_sizes.data(), function.parameter_sizes.size());  // 28: 8 sizes
+  return function;
+}
+
+void WriteFunctionRecord(LumpStore& store, const FunctionRecord& function) {
+  store.WriteU32(static_cast<std::uint32_t>(function.first_statement));
+  store.WriteU32(static_cast<std::uint32_t>(function.parameter_start));
+  store.WriteU32(static_cast<std::uint32_t>(function.locals));
+  store.WriteU32(static_cast<std::uint32_t>(function.profile));
+  store.WriteU32(static_cast<std::uint32_t>(function.name));
+  store.WriteU32(static_cast<std::uint32_t>(function.file));
+  store.WriteU32(static_cast<std::uint32_t>(function.parameter_count));
+  store.Write(function.parameter_sizes.data(), function.parameter_sizes.size());
+}
+
+ProgsImage::~ProgsImage() { DiscardProgsImage(*this); }
+
+std::string LumpStoreName(Lump lump) { return "~progs" + std::to_string(static_cast<int>(lump) + 1) + ".tmp"; }
+
+void LoadProgs(Console& console, ProgsImage& image, ReadStream& source) {
+  image.SourceBase = source.Position();
+  image.header = ReadHeader(source);
+  if (image.header.version != kProgsVersion) FatalError(console, "Unknown file version in Quake's Progs.dat");
+  const ProgsHeader& header = image.header;
+  if (static_cast<std::int64_t>(header.lumps[kGlobalDefs].count) * 8 > kMaxBaseDefBytes ||
+      header.lumps[kGlobals].count > static_cast<std::int32_t>(kMaxGlobals)) {
+    FatalError(console, "Too many variables (>64kb) in original Progs.dat");
+  }
+  // The lumps are checked against the source before anything is copied, so a cut or damaged
+  // program stops here instead of turning into zeros.
+  if (source.Failed() || !LumpsInsideSource(image, source.Size())) {
+    FatalError(console, "Quake's Progs.dat is damaged or cut short");
+  }
+  for (std::size_t i = 0; i < kLumpCount; ++i) {
+    LumpStore& store = image.stores[i];
+    store.Create(LumpStoreName(static_cast<Lump>(i)));
+    source.Seek(image.SourceBase + header.lumps[i].offset);
+    CopyBytes(source, store, header.lumps[i].count * kLumpElementSize[i]);
+    store.SeekEnd();
+  }
+  source.Close();
+}
+
+void IndexBaseDefs(Console& console, ProgsImage& image) {
+  const std::int32_t n = image.header.lumps[kGlobalDefs].count;
+  image.BaseDefIndex.clear();
+  if (n <= 1) return;
+  LumpStore& defs = image.Store(kGlobalDefs);
+  defs.Seek(kDefRecordSize);
+  image.BaseDefIndex.reserve(static_cast<std::size_t>(n - 1));
+  for (std::int32_t i = 1; i < n; ++i) image.BaseDefIndex.push_back(ReadDefRecord(defs));
+  defs.SeekEnd();
+
+  LumpStore& strings_store = image.Store(kStrings);
+  std::vector<char> strings;
+  try {
+    strings.resize(static_cast<std::size_t>(strings_store.Size()));
+  } catch (const std::bad_alloc&) {
+    // The amount of free memory is not known beforehand here: a copy that cannot be had is
+    // reported with the whole of it as missing.
+    const std::int64_t paragraphs = (strings_store.Size() + kParagraph - 1) / kParagraph;
+    FatalError(console, "Not enough memory to load Progs.dat (" + std::to_string(paragraphs / 64 + 1) + "kb missing)");
+  }
+  strings_store.Seek(0);
+  strings_store.Read(strings.data(), strings.size());
+  strings_store.SeekEnd();
+  SortBaseDefs(image.BaseDefIndex, BaseDefOrder{strings}, 0, static_cast<std::int64_t>(image.BaseDefIndex.size()) - 1);
+}
+
+void SetCountersFromHeader(ProgsImage& image) {
+  image.GlobalCount = static_cast<std::uint32_t>(image.header.lumps[kGlobals].count);
+  image.FunctionCount = image.header.lumps[kFunctions].count;
+  image.StatementCount = image.header.lumps[kStatements].count;
+  image.StringsSize = image.header.lumps[kStrings].count;
+}
+
+std::string ReadName(ProgsImage& image, std::uint32_t offset) {
+  // A name is read whole, however far its NUL lies, so that lookups compare what the sort did.
+  LumpStore& strings = image.Store(kStrings);
+  std::string name;
+  strings.Seek(offset);
+  char chunk[kNameChunk];
+  while (true) {
+    const std::size_t got = strings.Read(chunk, sizeof chunk);
+    const char* end = std::find(chunk, chunk + got, '\0');
+    name.append(chunk, static_cast<std::size_t>(end - chunk));
+    if (end != chunk + got || got < sizeof chunk) break;
+  }
+  strings.SeekEnd();
+  return name;
+}
+
+bool FindBaseDef(ProgsImage& image, std::string_view name, DefRecord& found) {
+  std::int64_t lo = 0;
+  std::int64_t hi = static_cast<std::int64_t>(image.BaseDefIndex.size());
+  while (lo < hi) {
+    std::int64_t mid = (lo + hi) / 2;
+    const int order = CompareNames(ReadName(image, image.BaseDefIndex[static_cast<std::size_t>(mid)].name), name);
+    if (order < 0) {
+      lo = mid + 1;
+    } else if (order > 0) {
+      hi = mid;
+    } else {
+      while (mid > 0 &&
+             CompareNames(ReadName(image, image.BaseDefIndex[static_cast<std::size_t>(mid - 1)].name), name) == 0) {
+        --mid;
+      }
+      found = image.BaseDefIndex[static_cast<std::size_t>(mid)];
+      return true;
+    }
+  }
+  return false;
+}
+
+std::uint32_t AddString(ProgsImage& image, std::string_view text) {
+  LumpStore& strings = image.Store(kStrings);
+  strings.Seek(image.StringsSize);
+  strings.Write(text.data(), text.size());
+  strings.Write("", 1);
+  const auto offset = static_cast<std::uint32_t>(image.StringsSize);
+  image.StringsSize += static_cast<std::int32_t>(text.size() + 1);
+  return offset;
+}
+
+void AdvanceGlobalCount(ProgsImage& image, std::uint32_t words) {
+  // Statements and definitions address globals with 16 bits.
+  if (image.GlobalCount + words > kMaxGlobals) throw CompileFailure{"Too many variables (>64kb) in the new Progs.dat"};
+  image.GlobalCount += words;
+}
+
+std::uint16_t AddGlobal(ProgsImage& image, std::uint32_t value) {
+  const auto index = static_cast<std::uint16_t>(image.GlobalCount);
+  AdvanceGlobalCount(image, 1);
+  LumpStore& globals = image.Store(kGlobals);
+  globals.SeekEnd();
+  globals.WriteU32(value);
+  return index;
+}
+
+std::uint16_t AddVectorGlobal(ProgsImage& image, const std::array<float, 3>& value) {
+  const auto index = static_cast<std::uint16_t>(image.GlobalCount);
+  AdvanceGlobalCount(image, 3);
+  LumpStore& globals = image.Store(kGlobals);
+  globals.SeekEnd();
+  for (float component : value) globals.WriteU32(std::bit_cast<std::uint32_t>(component));
+  return index;
+}
+
+void AppendZeroGlobals(ProgsImage& image, std::uint16_t words) {
+  LumpStore& globals = image.Store(kGlobals);
+  globals.SeekEnd();
+  for (std::uint16_t i = 0; i < words; ++i) globals.WriteU32(0);
+}
+
+std::uint32_t ReadGlobalWord(ProgsImage& image, std::uint16_t global) {
+  LumpStore& globals = image.Store(kGlobals);
+  globals.Seek(static_cast<std::int64_t>(global) * 4);
+  const std::uint32_t value = globals.ReadU32();
+  globals.SeekEnd();
+  return value;
+}
+
+void WriteGlobalWord(ProgsImage& image, std::uint32_t global, std::uint32_t value) {
+  LumpStore& globals = image.Store(kGlobals);
+  globals.Seek(static_cast<std::int64_t>(global) * 4);
+  globals.WriteU32(value);
+  globals.SeekEnd();
+}
+
+void AppendGlobalDef(ProgsImage& image, const DefRecord& def) {
+  LumpStore& defs = image.Store(kGlobalDefs);
+  defs.SeekEnd();
+  WriteDefRecord(defs, def);
+}
+
+bool ReadFunctionOfGlobal(ProgsImage& image, std::uint16_t global, std::int32_t& number, FunctionRecord& function) {
+  number = static_cast<std::int32_t>(ReadGlobalWord(image, global));
+  if (number < 0 || number >= image.FunctionCount) return false;
+  LumpStore& functions = image.Store(kFunctions);
+  functions.Seek(static_cast<std::int64_t>(number) * static_cast<std::int64_t>(kFunctionRecordSize));
+  function = ReadFunctionRecord(functions);
+  functions.SeekEnd();
+  return true;
+}
+
+void WriteFunctionAt(ProgsImage& image, std::int32_t number, const FunctionRecord& function) {
+  LumpStore& functions = image.Store(kFunctions);
+  functions.Seek(static_cast<std::int64_t>(number) * static_cast<std::int64_t>(kFunctionRecordSize));
+  WriteFunctionRecord(functions, function);
+  functions.SeekEnd();
+}
+
+void EmitStatement(ProgsImage& image, std::uint16_t op, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+  LumpStore& statements = image.Store(kStatements);
+  statements.Seek(static_cast<std::int64_t>(image.StatementCount) * 8);
+  statements.WriteU16(op);
+  statements.WriteU16(a);
+  statements.WriteU16(b);
+  statements.WriteU16(c);
+  ++image.StatementCount;
+}
+
+void SeekStatement(ProgsImage& image, std::int32_t index, std::int32_t byte_offset) {
+  image.Store(kStatements).Seek(static_cast<std::int64_t>(index) * 8 + byte_offset);
+}
+
+void PatchStatementField(ProgsImage& image, std::int32_t index, std::int32_t byte_offset, std::int16_t value) {
+  SeekStatement(image, index, byte_offset);
+  image.Store(kStatements).WriteU16(static_cast<std::uint16_t>(value));
+  SeekStatement(image, image.StatementCount, 0);
+}
+
+void WriteProgs(ProgsImage& image, const std::string& output_path) {
+  // Every offset and count is known before the first byte goes out, so the header is written
+  // first and the output never has to be rewound.
+  ProgsHeader header = image.header;
+  std::int64_t position = static_cast<std::int64_t>(kProgsHeaderSize);
+  std::array<std::int64_t, kLumpCount> padding{};
+  for (std::size_t i = 0; i < kLumpCount; ++i) {
+    const std::int64_t size = image.stores[i].Size();
+    header.lumps[i].offset = static_cast<std::int32_t>(position);
+    header.lumps[i].count = static_cast<std::int32_t>(size / kLumpElementSize[i]);
+    padding[i] = size % 4 == 0 ? 0 : 3 - ((size - 1) % 4);
+    position += size + padding[i];
+  }
+  if (position > INT32_MAX) throw CompileFailure{"Too many variables (>64kb) in the new Progs.dat"};
+  header.entityfields = static_cast<std::int32_t>(
+      std::max<std::int64_t>(header.entityfields, EndOfLastField(image.Store(kFieldDefs))));
+
+  WriteStream output;
+  if (!output.Create(output_path)) ThrowIoError("creating " + output_path);
+  ByteWriter head;
+  PutHeader(head, header);
+  output.Write(head.Bytes().data(), head.Size());
+  const std::uint8_t zeros[4] = {};
+  for (std::size_t i = 0; i < kLumpCount; ++i) {
+    CopyStore(image.stores[i], output);
+    output.Write(zeros, static_cast<std::size_t>(padding[i]));
+  }
+  if (!output.Close()) ThrowIoError("writing " + output_path);
+}
+
+void DiscardProgsImage(ProgsImage& image) {
+  for (std::size_t i = kLumpCount; i-- > 0;) image.stores[i].CloseAndDelete();
+}
+
+}  // namespace bldosrt

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "compiler/compile_patches.h"
+#include "platform/memory_terminal.h"
+#include "screen/end_run_request.h"
+#include "screen/message_log.h"
+#include "support/package_builder.h"
+#include "support/progs_builder.h"
+#include "support/temp_dir.h"
+
+namespace bldosrt::test {
+
+// A compilation in a temporary directory, current while the test runs (the compiler's work
+// files go there): a base program, patches, and the new progs.dat read back.
+class CompileTest : public ::testing::Test {
+ protected:
+  CompileTest() : chdir_(dir_.Path()), crt_(terminal_), console_(crt_) { InitScreen(console_); }
+
+  std::string Out() const { return dir_ / "out/progs.dat"; }
+
+  // Compiles the patches (named p1, p2, ...) onto the base program written to base.dat.
+  void Run(const Bytes& base, const std::vector<std::string>& texts, std::int16_t first_impulse = 100) {
+    MakeDirs(dir_ / "out");
+    WriteFile(dir_ / "base.dat", base);
+    for (const std::string& text : texts) patches_.push_back({"p" + std::to_string(patches_.size() + 1), text});
+    ReadStream source;
+    ASSERT_TRUE(source.Open(dir_ / "base.dat"));
+    CompilePatches(console_, patches_, source, Out(), bindings_, first_impulse);
+  }
+
+  // Compiles and reads the result back.
+  ProgsFile Compiled(const Bytes& base, const std::vector<std::string>& texts, std::int16_t first_impulse = 100) {
+    Run(base, texts, first_impulse);
+    return ReadProgs(ReadFile(Out()));
+  }
+
+  // Compiles patches that must fail; gives the fatal message. Esc answers the error's browse.
+  std::string Failure(const Bytes& base, const std::vector<std::string>& texts) {
+    terminal_.PushKeys({27});
+    EXPECT_THROW(Run(base, texts), EndRunRequest);
+    EXPECT_FALSE(PathExists(Out())) << "no progs.dat after a failure";
+    EXPECT_EQ(WorkFilesLeft(), 0) << "work files left behind";
+    if (console_.log.lines.empty()) return "";
+    return console_.log.lines.back().substr(1);
+  }
+
+  static std::string Error(int number) { return "Sorry, a compile error occured (#" + std::to_string(number) + ")"; }
+
+  int WorkFilesLeft() const {
+    int left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+      if (entry.path().filename().string().rfind("~progs", 0) == 0) ++left;
+    }
+    return left;
+  }
+
+  TempDir dir_;
+  ScopedChdir chdir_;
+  MemoryTerminal terminal_;
+  Crt crt_;
+  Console console_;
+  PatchList patches_;
+  std::vector<std::string> bindings_;
+};
+
+// The statements that a compilation appended to the base program.
+inline std::vector<Statement> NewStatements(const ProgsFile& base, const ProgsFile& compiled) {
+  return std::vector<Statement>(compiled.statements.begin() + static_cast<std::ptrdiff_t>(base.statements.size()),
+                                compiled.statements.end());
+}
+
+}  // namespace bldosrt::test
