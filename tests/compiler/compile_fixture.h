@@ -27,6 +27,7 @@ class CompileTest : public ::testing::Test {
   // Compiles the patches (named p1, p2, ...) onto the base program written to base.dat.
   void Run(const Bytes& base, const std::vector<std::string>& texts, std::int16_t first_impulse = 100) {
     MakeDirs(dir_ / "out");
+    std::filesystem::remove(Out());
     WriteFile(dir_ / "base.dat", base);
     for (const std::string& text : texts) patches_.push_back({"p" + std::to_string(patches_.size() + 1), text});
     ReadStream source;
@@ -50,6 +51,23 @@ class CompileTest : public ::testing::Test {
     return console_.log.lines.back().substr(1);
   }
 
+  // The body of the last function that the patches define, without its closing OP_DONE.
+  static std::vector<Statement> LastBody(const ProgsFile& program) {
+    const auto& function = program.functions.back();
+    std::vector<Statement> body(program.statements.begin() + function.first_statement, program.statements.end());
+    EXPECT_FALSE(body.empty());
+    EXPECT_EQ(body.back(), Statement{});
+    body.pop_back();
+    return body;
+  }
+
+  // The offset of a global by its definition's name.
+  static std::uint16_t G(const ProgsFile& program, std::string_view name) {
+    const std::optional<Def> def = program.FindDef(name);
+    EXPECT_TRUE(def.has_value()) << name;
+    return def ? def->offset : 0;
+  }
+
   static std::string Error(int number) { return "Sorry, a compile error occured (#" + std::to_string(number) + ")"; }
 
   int WorkFilesLeft() const {
@@ -68,6 +86,31 @@ class CompileTest : public ::testing::Test {
   PatchList patches_;
   std::vector<std::string> bindings_;
 };
+
+// A small program with the names a patch usually refers to: self, other and world, time, a few
+// fields, built-in functions and the functions a patch replaces.
+inline ProgsBuilder QuakeLikeBase() {
+  ProgsBuilder base;
+  base.Global("self", 4);
+  base.Global("other", 4);
+  base.Global("world", 4);
+  base.Global("time", 2);
+  base.Global("mapname", 1);
+  base.Field("health", 2);
+  base.Field("origin", 3);
+  base.Field("think", 6);
+  base.Field("classname", 1);
+  base.Field("enemy", 4);
+  base.Field("impulse", 2);
+  base.Field("nextthink", 2);
+  base.Field("frame", 2);
+  base.Function("find", {1, 1, 1}, 18);
+  base.Function("bprint", {1}, 23);
+  base.Function("PlayerPreThink");
+  base.Function("W_WeaponFrame");
+  base.Function("T_Damage", {1, 1, 1, 1});
+  return base;
+}
 
 // The statements that a compilation appended to the base program.
 inline std::vector<Statement> NewStatements(const ProgsFile& base, const ProgsFile& compiled) {
