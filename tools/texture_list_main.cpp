@@ -39,7 +39,7 @@ int MakeList(const std::string& quake_directory) {
   std::printf("made %s: %zu textures from the %zu maps in %s\n", kListName, made.list.items.size(), made.map_count,
               id1.c_str());
   if (made.texture_count > made.list.items.size()) {
-    std::printf("%s: the list holds the first %zu of the %zu textures found\n", kProgram, made.list.items.size(),
+    std::fprintf(stderr, "%s: the list holds the first %zu of the %zu textures found\n", kProgram, made.list.items.size(),
                 made.texture_count);
   }
   return 0;
