@@ -28,16 +28,20 @@ std::string WithoutTrailingSeparator(std::string directory) {
   return directory;
 }
 
+std::string Counted(std::size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
 int MakeList(const std::string& quake_directory) {
-  const std::string id1 = bldosrt::HostPath(quake_directory + "\\ID1");
+  const std::string id1 = bldosrt::HostPath(quake_directory + "\\id1");
   const bldosrt::QuakeTextureList made = bldosrt::MakeTextureList(quake_directory);
   if (made.map_count == 0) {
     std::fprintf(stderr, "%s: no Quake maps in %s\n", kProgram, id1.c_str());
     return 1;
   }
   bldosrt::WriteTextureListFile(made.list, kListName);
-  std::printf("made %s: %zu textures from the %zu maps in %s\n", kListName, made.list.items.size(), made.map_count,
-              id1.c_str());
+  std::printf("made %s: %s from %s in %s\n", kListName, Counted(made.list.items.size(), "texture").c_str(),
+              Counted(made.map_count, "map").c_str(), id1.c_str());
   if (made.texture_count > made.list.items.size()) {
     std::fprintf(stderr, "%s: the list holds the first %zu of the %zu textures found\n", kProgram, made.list.items.size(),
                 made.texture_count);

@@ -8,7 +8,7 @@ constexpr const char* kUsage =
     "\n"
     "bldosrt is the run-time of the Brimlock level editor for Quake. It unpacks each level\n"
     "package NAME (NAME.blx when NAME has no extension) into <Quake>/BrlkExec/, writes the\n"
-    "maps, the texture WAD and the programs that Quake needs, shows what it did on an 80 x 25\n"
+    "maps, the texture WAD and the game program that Quake needs, shows what it did on an 80 x 25\n"
     "screen, and appends the next command to BLDOSRT~.BAT: rebuild the maps and launch Quake,\n"
     "or stop.\n"
     "\n"
