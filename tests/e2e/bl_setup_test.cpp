@@ -98,6 +98,22 @@ TEST_F(BlSetupTest, TextureListRemakesTheListAndRunsNothingElse) {
   EXPECT_EQ(Bl({"--texture-list", "castle"}).exit_code, 2);
 }
 
+TEST_F(BlSetupTest, TheListIsMadeOnlyFromTheQuakeSettingOfBlBat) {
+  std::remove((dir_ / "BL.BAT").c_str());
+  const BlResult without_batch = Bl({"--texture-list"});
+  EXPECT_EQ(without_batch.exit_code, 1);
+  EXPECT_EQ(without_batch.errors, "bl: no BL.BAT in " + dir_.Path() + "\n");
+  WriteFile(dir_ / "BL.BAT", "@echo off\r\nSET QUAKE=" + (dir_ / "quake") + "\r\n");
+  const BlResult without_setting = Bl({"--texture-list"});
+  EXPECT_EQ(without_setting.exit_code, 1);
+  EXPECT_EQ(without_setting.errors, "bl: BL.BAT names no Quake directory (set QUAKE=)\n");
+  // A play leaves saying what is wrong with BL.BAT to the run-time, which stops.
+  RuntimeAppends("BL.BAT /stop");
+  EXPECT_EQ(Bl({"castle"}).exit_code, 0);
+  EXPECT_EQ(Calls(), "bldosrt castle\n");
+  EXPECT_FALSE(PathExists(dir_ / "BLDOSRT.TEX"));
+}
+
 TEST_F(BlSetupTest, AQuakeDirectoryWithoutMapsStopsBeforeTheRunTime) {
   std::remove((dir_ / "quake/ID1/PAK0.PAK").c_str());
   const BlResult run = Bl({"castle"});
