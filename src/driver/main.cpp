@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "driver/run_main.h"
+#include "driver/usage.h"
 #include "platform/curses_terminal.h"
 #include "platform/cp437.h"
 #include "platform/io_error.h"
@@ -32,6 +33,10 @@ std::vector<std::string> SplitArguments(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments = SplitArguments(argc, argv);
+  if (const auto information = bldosrt::InformationRequested(arguments)) {
+    std::fputs(information->c_str(), stdout);
+    return 0;
+  }
   std::string failure;
   try {
     bldosrt::CursesTerminal terminal;

@@ -1,5 +1,6 @@
 #include "install/install_dir.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "install/names.h"
@@ -72,6 +73,18 @@ void RewriteBatch(std::string_view key, std::string_view directory) {
   if (!DeleteFile(kBackupName)) ThrowIoError("deleting BL.BAK");
 }
 
+// A typed answer starting with "~/" (or a lone "~") names a place in the player's home directory,
+// as in a shell; without a HOME the answer stays as typed.
+void ExpandHomeDirectory(std::string& answer) {
+  const std::string_view typed = answer;
+  if (typed != "~" && !typed.starts_with("~/")) return;
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return;
+  std::string expanded(home);
+  if (expanded.size() > 1 && expanded.back() == '/') expanded.pop_back();
+  answer = Cut(expanded + answer.substr(1), kMaxString);
+}
+
 }  // namespace
 
 bool ProbeExists(std::string_view directory, std::string_view probe) {
@@ -101,6 +114,7 @@ std::string FindInstallDir(Console& console, const InstallCheck& check) {
     }
     LogLine(console, "Enter directory : ", log_attr::kMessage);
     if (!ReadLogInput(console, directory)) RequestEndRun(kStopArguments);
+    ExpandHomeDirectory(directory);
   }
   if (asked) RewriteBatch(check.key, directory);
   return directory;

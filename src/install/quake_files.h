@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/streams.h"
 #include "screen/message_log.h"
@@ -15,8 +16,18 @@ namespace bldosrt {
 // name is fatal.
 std::unique_ptr<ReadStream> FindQuakeFile(Console& console, std::string_view quake_directory, std::string_view name);
 
+// The same lookup for callers without a screen: none when the name is found nowhere.
+std::unique_ptr<ReadStream> OpenQuakeFile(std::string_view quake_directory, std::string_view name);
+
 // The stream on `pak` standing at the data of `name`, or none when the archive lacks it (or is no
 // archive).
 std::unique_ptr<ReadStream> FindInPak(std::string_view pak, std::string_view name);
+
+// The PAK archives of ID1 as full DOS names, in the order in which the lookup tries them.
+std::vector<std::string> QuakeArchives(std::string_view quake_directory);
+
+// The names of an archive's directory in directory order, as far as the lookup looks at them;
+// none when it is no archive.
+std::vector<std::string> PakFileNames(std::string_view pak);
 
 }  // namespace bldosrt

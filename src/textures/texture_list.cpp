@@ -26,6 +26,20 @@ TextureList ParseTextureList(const std::vector<std::uint8_t>& stored) {
   return list;
 }
 
+std::vector<std::uint8_t> StoreTextureList(const TextureList& list) {
+  ByteWriter writer;
+  const auto count = static_cast<std::int16_t>(list.items.size());
+  writer.PutI16(count);
+  writer.PutI16(count);  // capacity
+  writer.PutI16(list.growth_step);
+  for (const std::string& item : list.items) {
+    writer.PutU8(static_cast<std::uint8_t>(item.size()));
+    writer.PutText(item);
+  }
+  writer.PutU8(0);  // duplicates flag: the names are unique
+  return writer.Take();
+}
+
 void LoadTextureList(Console& console, TextureList& list) {
   if (list.loaded) return;
   std::vector<std::uint8_t> stored;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,9 @@
 #include "screen/message_log.h"
 
 namespace bldosrt {
+
+// The most items a stored list may hold (its capacity field is at most this).
+inline constexpr std::size_t kMaxTextureListItems = 16380;
 
 // The texture locations: items "name=location", sorted by byte comparison of the whole strings.
 // A location starting with "\" is a file under the working directory (a texture of the package);
@@ -25,6 +29,10 @@ void LoadTextureList(Console& console, TextureList& list);
 
 // Parses the stored image of the list (count, capacity, growth step, items, duplicates flag).
 TextureList ParseTextureList(const std::vector<std::uint8_t>& stored);
+
+// The stored image of the list: the count, a capacity of exactly the count, the growth step, the
+// items (each at most 255 characters, as its length is one byte) and a duplicates flag of 0.
+std::vector<std::uint8_t> StoreTextureList(const TextureList& list);
 
 // The position of the first item not less than `key` in byte order.
 std::size_t LowerBound(const TextureList& list, std::string_view key);

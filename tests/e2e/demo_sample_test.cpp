@@ -35,9 +35,36 @@ TEST(DemoSample, RunsThroughToTheExitLineFromInsideTheSampleDirectory) {
   EXPECT_EQ(batch.substr(batch.rfind("BL.BAT")), "BL.BAT /b castle /q +map castle\r\n");
   const std::string work = sample + "/quake/BrlkExec";
   EXPECT_NE(ReadText(work + "/maps/castle.map").find("\"wad\" \"gfx/Brimlock.wad\""), std::string::npos);
-  EXPECT_EQ(ReadWad(ReadFile(work + "/gfx/Brimlock.wad")).lumps.size(), 1u);
+  // The package's own stone and a floor of Quake's textures, found through the sample's list.
+  const WadFile wad = ReadWad(ReadFile(work + "/gfx/Brimlock.wad"));
+  ASSERT_EQ(wad.lumps.size(), 2u);
+  EXPECT_EQ(wad.lumps[0].Name(), "ground1_6");
+  EXPECT_EQ(wad.lumps[1].Name(), "stone1");
   EXPECT_TRUE(PathExists(work + "/castle.TXT"));
   EXPECT_TRUE(PathExists(work + "/castle/readme.txt"));
+}
+
+// `bl castle` in the sample plays the whole loop: the run-time, then the stand-in map tools and
+// engine, each saying what it would do.
+TEST(DemoSample, BlPlaysTheWholeLoopWithTheStandIns) {
+  TempDir dir;
+  ASSERT_EQ(RunProgram({MakeSampleBinary(), dir / "sample"}).exit_code, 0);
+  const std::string sample = dir / "sample";
+  TerminalRun program(sample, std::string(BLDOSRT_SOURCE_DIR) + "/dist/bl");
+  program.Start({"castle"}, {std::string("BLDOSRT=") + BLDOSRT_BINARY});
+  ASSERT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText();
+  program.Session().SendKeys({"Enter"});
+  ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+  EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
+  EXPECT_EQ(program.Stderr(), "");
+  const std::string shown = program.Session().CaptureText(true);
+  EXPECT_NE(shown.find("bl: rebuilding castle\n"
+                       "qbsp (stand-in): would compile castle.map into castle.bsp\n"
+                       "vis (stand-in): would compute what can be seen from where in castle.bsp\n"
+                       "light (stand-in): would light castle.bsp\n"
+                       "quake (stand-in): would start Quake with -game BrlkExec +map castle\n"),
+            std::string::npos)
+      << shown;
 }
 
 }  // namespace

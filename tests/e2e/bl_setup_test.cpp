@@ -1,0 +1,205 @@
+// bl as a player runs everything with it: the texture list made from their own Quake maps when it
+// is missing, the usage without a package, and the stops at a missing map tool or engine. Most
+// cases put a stand-in in place of the run-time that appends a given exit line; the whole first
+// run goes through the real run-time in tmux.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/bsp_builder.h"
+#include "support/map_builder.h"
+#include "support/package_builder.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+#include "support/wad_reader.h"
+#include "textures/texture_list.h"
+
+namespace bldosrt::test {
+namespace {
+
+const std::string kBl = std::string(BLDOSRT_SOURCE_DIR) + "/dist/bl";
+
+struct BlResult {
+  int exit_code = -1;
+  std::string output;
+  std::string errors;
+};
+
+// A player's directory holding BL.BAT, a Quake directory whose id1/PAK0.PAK holds two maps, an
+// engine and map tools that record how they were called, and a run-time stand-in in bin/ (with
+// the real texture-list maker beside it).
+class BlSetupTest : public ::testing::Test {
+ protected:
+  BlSetupTest() {
+    MakeDirs(dir_ / "quake/ID1");
+    MakeDirs(dir_ / "tools");
+    MakeDirs(dir_ / "bin");
+    for (const char* program : {"quake/quake", "tools/qbsp", "tools/vis", "tools/light"}) WriteRecorder(program);
+    WriteFile(dir_ / "quake/ID1/PAK0.PAK",
+              PakArchive({{"maps/e1m1.bsp", QuakeMapBsp(TextureLumpData({Miptex{"CITY4_6", 16, 16, 40}}))},
+                          {"maps/start.bsp", QuakeMapBsp(TextureLumpData({Miptex{"city4_6"}, Miptex{"sky4"}}))}}));
+    WriteFile(dir_ / "BL.BAT", "@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
+    EXPECT_EQ(symlink(BLDOSRT_TEXTURE_LIST_BINARY, (dir_ / "bin/bldosrt-texture-list").c_str()), 0);
+    RuntimeAppends("BL.BAT /b castle /q +map castle");
+  }
+
+  // A program that appends its name, arguments and directory to the file "calls".
+  void WriteRecorder(const std::string& name) const {
+    WriteFile(dir_ / name, "#!/bin/sh\necho \"$(basename \"$0\") $* in $(basename \"$(pwd)\")\" >> " + (dir_ / "calls") + "\n");
+    chmod((dir_ / name).c_str(), 0755);
+  }
+  // The run-time stand-in records its call, makes the maps directory and appends the exit line.
+  void RuntimeAppends(const std::string& exit_line) const {
+    WriteFile(dir_ / "bin/bldosrt", "#!/bin/sh\necho \"bldosrt $*\" >> " + (dir_ / "calls") + "\nmkdir -p " +
+                                        (dir_ / "quake/BrlkExec/maps") + "\nprintf '" + exit_line +
+                                        "\\r\\n' >> BLDOSRT~.BAT\n");
+    chmod((dir_ / "bin/bldosrt").c_str(), 0755);
+  }
+
+  // bl run from the player's directory with the arguments; its standard output and error apart.
+  BlResult Bl(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv = {
+        "/bin/sh", "-c", "cd \"$0\" && BLDOSRT=bin/bldosrt exec " + kBl + " \"$@\" 2>" + (dir_ / "errors"),
+        dir_.Path()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const ProgramResult run = RunProgram(argv);
+    return {run.exit_code, run.output, ReadText(dir_ / "errors")};
+  }
+  std::string Calls() const { return PathExists(dir_ / "calls") ? ReadText(dir_ / "calls") : ""; }
+  std::vector<std::string> ListItems() const { return ParseTextureList(ReadFile(dir_ / "BLDOSRT.TEX")).items; }
+
+  TempDir dir_;
+};
+
+TEST_F(BlSetupTest, AMissingTextureListIsMadeOnceFromTheQuakeMaps) {
+  const BlResult first = Bl({"castle"});
+  EXPECT_EQ(first.exit_code, 0) << first.errors;
+  EXPECT_EQ(first.output.substr(0, first.output.find('\n') + 1),
+            "bl: made BLDOSRT.TEX: 2 textures from 2 maps in " + (dir_ / "quake/ID1") + "\n");
+  EXPECT_EQ(ListItems(), (std::vector<std::string>{"city4_6=e1m1", "sky4=start"}));
+  EXPECT_EQ(Calls(),
+            "bldosrt castle\nqbsp castle.map in maps\nvis castle in maps\nlight castle in maps\n"
+            "quake -game BrlkExec +map castle in quake\n");
+
+  const BlResult second = Bl({"castle"});
+  EXPECT_EQ(second.exit_code, 0) << second.errors;
+  EXPECT_EQ(second.output.find("BLDOSRT.TEX"), std::string::npos) << second.output;
+}
+
+TEST_F(BlSetupTest, TextureListRemakesTheListAndRunsNothingElse) {
+  WriteFile(dir_ / "bldosrt.tex", TextureListFile({"old=gone"}));
+  const BlResult made = Bl({"--texture-list"});
+  EXPECT_EQ(made.exit_code, 0) << made.errors;
+  EXPECT_EQ(made.output, "bl: made BLDOSRT.TEX: 2 textures from 2 maps in " + (dir_ / "quake/ID1") + "\n");
+  EXPECT_EQ(ParseTextureList(ReadFile(dir_ / "bldosrt.tex")).items,
+            (std::vector<std::string>{"city4_6=e1m1", "sky4=start"}));
+  EXPECT_EQ(Calls(), "");
+  EXPECT_FALSE(PathExists(dir_ / "BLDOSRT~.BAT"));
+  EXPECT_EQ(Bl({"--texture-list", "castle"}).exit_code, 2);
+}
+
+TEST_F(BlSetupTest, TheListIsMadeOnlyFromTheQuakeSettingOfBlBat) {
+  std::remove((dir_ / "BL.BAT").c_str());
+  const BlResult without_batch = Bl({"--texture-list"});
+  EXPECT_EQ(without_batch.exit_code, 1);
+  EXPECT_EQ(without_batch.errors, "bl: no BL.BAT in " + dir_.Path() + "\n");
+  WriteFile(dir_ / "BL.BAT", "@echo off\r\nSET QUAKE=" + (dir_ / "quake") + "\r\n");
+  const BlResult without_setting = Bl({"--texture-list"});
+  EXPECT_EQ(without_setting.exit_code, 1);
+  EXPECT_EQ(without_setting.errors, "bl: BL.BAT names no Quake directory (set QUAKE=)\n");
+  // A play leaves saying what is wrong with BL.BAT to the run-time, which stops.
+  RuntimeAppends("BL.BAT /stop");
+  EXPECT_EQ(Bl({"castle"}).exit_code, 0);
+  EXPECT_EQ(Calls(), "bldosrt castle\n");
+  EXPECT_FALSE(PathExists(dir_ / "BLDOSRT.TEX"));
+}
+
+TEST_F(BlSetupTest, AQuakeDirectoryWithoutMapsStopsBeforeTheRunTime) {
+  std::remove((dir_ / "quake/ID1/PAK0.PAK").c_str());
+  const BlResult run = Bl({"castle"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "bldosrt-texture-list: no Quake maps in " + (dir_ / "quake/ID1") +
+                            "\nbl: BLDOSRT.TEX not made: set QUAKE= in BL.BAT to the Quake directory whose id1 "
+                            "holds Quake's maps\n");
+  EXPECT_EQ(Calls(), "");
+  EXPECT_FALSE(PathExists(dir_ / "BLDOSRT.TEX"));
+}
+
+TEST_F(BlSetupTest, WithoutAPackageNameBlPrintsItsUsage) {
+  const BlResult run = Bl({});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.output, "");
+  for (const char* part : {"Usage: bl NAME...\n", "set QUAKE=DIR", "set TOOLDIR=DIR", "bl --texture-list",
+                           "Example:\n  bl castle"}) {
+    EXPECT_NE(run.errors.find(part), std::string::npos) << part << " in:\n" << run.errors;
+  }
+  EXPECT_EQ(Calls(), "");
+  EXPECT_EQ(ListTree(dir_.Path()).find("BLDOSRT"), std::string::npos);
+}
+
+TEST_F(BlSetupTest, AMissingProgramStopsWithOneLineBeforeAnythingRuns) {
+  WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
+  struct Case {
+    const char* missing;
+    const char* directory;
+    const char* calls;  // after the run-time's own
+  } cases[] = {
+      {"tools/qbsp", "tools", ""},
+      {"tools/vis", "tools", ""},
+      {"tools/light", "tools", ""},
+      {"quake/quake", "quake", "qbsp castle.map in maps\nvis castle in maps\nlight castle in maps\n"},
+  };
+  for (const Case& c : cases) {
+    for (const char* program : {"quake/quake", "tools/qbsp", "tools/vis", "tools/light"}) WriteRecorder(program);
+    std::remove((dir_ / c.missing).c_str());
+    std::remove((dir_ / "calls").c_str());
+    const BlResult run = Bl({"castle"});
+    EXPECT_EQ(run.exit_code, 1) << c.missing;
+    const std::string name = std::string(c.missing).substr(std::string(c.missing).find('/') + 1);
+    EXPECT_EQ(run.errors, "bl: no " + name + " in " + (dir_ / c.directory) + "\n");
+    EXPECT_EQ(Calls(), std::string("bldosrt castle\n") + c.calls) << c.missing;
+  }
+}
+
+TEST_F(BlSetupTest, ARelativeToolDirectoryHoldsFromTheMapsDirectory) {
+  WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
+  WriteFile(dir_ / "BL.BAT", "set QUAKE=quake\r\nset TOOLDIR=tools\r\n");
+  const BlResult run = Bl({"castle"});
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_EQ(Calls(),
+            "bldosrt castle\nqbsp castle.map in maps\nvis castle in maps\nlight castle in maps\n"
+            "quake -game BrlkExec +map castle in quake\n");
+}
+
+// The first run as a new user makes it: a directory holding only BL.BAT and castle.blx, the real
+// run-time in a terminal, and a map that uses one of Quake's textures.
+TEST_F(BlSetupTest, TheFirstRealRunMakesTheListAndPlaysTheLevel) {
+  std::remove((dir_ / "bin/bldosrt").c_str());
+  EXPECT_EQ(symlink(BLDOSRT_BINARY, (dir_ / "bin/bldosrt").c_str()), 0);
+  PackageBuilder()
+      .Add("castle", EntryType::kMap,
+           MapEntryData("castle", BrushEntity(Keys({"classname=worldspawn"}), {BoxBrush({0, 0, 0}, {64, 64, 64}, "city4_6")})))
+      .WriteTo(dir_ / "castle.blx");
+  for (int round = 1; round <= 2; ++round) {
+    std::remove((dir_ / "calls").c_str());
+    TerminalRun program(dir_.Path(), kBl);
+    program.Start({"castle"}, {"BLDOSRT=bin/bldosrt"});
+    ASSERT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText();
+    program.Session().SendKeys({"Enter"});
+    ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+    EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
+    const std::string shown = program.Session().CaptureText(true);
+    EXPECT_EQ(shown.find("bl: made BLDOSRT.TEX: 2 textures from 2 maps in ") != std::string::npos, round == 1)
+        << shown;
+    EXPECT_EQ(Calls(),
+              "qbsp castle.map in maps\nvis castle in maps\nlight castle in maps\n"
+              "quake -game BrlkExec +map castle in quake\n");
+  }
+  const WadFile wad = ReadWad(ReadFile(dir_ / "quake/BrlkExec/gfx/Brimlock.wad"));
+  ASSERT_EQ(wad.lumps.size(), 1u);
+  EXPECT_EQ(wad.lumps[0].data, MiptexRecord(Miptex{"city4_6", 16, 16, 40}));
+}
+
+}  // namespace
+}  // namespace bldosrt::test

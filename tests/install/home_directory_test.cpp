@@ -1,0 +1,92 @@
+// "~/" at the "Enter directory : " prompt is the player's home directory, as in a shell.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "install/install_dir.h"
+#include "platform/memory_terminal.h"
+#include "screen/end_run_request.h"
+#include "support/log_text.h"
+#include "support/package_builder.h"
+#include "support/temp_dir.h"
+
+namespace bldosrt {
+namespace {
+
+using test::ReadText;
+using test::WriteFile;
+
+// HOME for the time of one test.
+class ScopedHome {
+ public:
+  explicit ScopedHome(const std::string& home) {
+    if (const char* old = std::getenv("HOME")) previous_ = old;
+    setenv("HOME", home.c_str(), 1);
+  }
+  ~ScopedHome() {
+    if (previous_) {
+      setenv("HOME", previous_->c_str(), 1);
+    } else {
+      unsetenv("HOME");
+    }
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+class HomeDirectoryTest : public ::testing::Test {
+ protected:
+  HomeDirectoryTest() : chdir_(dir_.Path()), crt_(terminal_), console_(crt_) {
+    test::MakeDirs(dir_ / "home/games/quake");
+    WriteFile(dir_ / "home/games/quake/quake", "");
+    WriteFile(dir_ / "BL.BAT", "@echo off\r\nset QUAKE=" + (dir_ / "nowhere") + "\r\n");
+    InitScreen(console_);
+  }
+
+  // The answers typed one after the other, each ended by Enter.
+  std::string FindWith(const std::vector<std::string>& answers) {
+    for (const std::string& answer : answers) {
+      terminal_.PushText(answer);
+      terminal_.PushKeys({13});
+    }
+    return FindInstallDir(console_, kQuakeCheck);
+  }
+
+  test::TempDir dir_;
+  test::ScopedChdir chdir_;
+  MemoryTerminal terminal_;
+  Crt crt_;
+  Console console_;
+};
+
+TEST_F(HomeDirectoryTest, ALeadingTildeIsTheHomeDirectoryAndBlBatGetsTheExpandedPath) {
+  ScopedHome home(dir_ / "home/");
+  EXPECT_EQ(FindWith({"~/nowhere", "~/games/quake"}), dir_ / "home/games/quake");
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "@echo off\r\nset QUAKE=" + (dir_ / "home/games/quake") + "\r\n");
+  // The log keeps what was typed; the rejection names the directory that was looked at.
+  EXPECT_EQ(test::LogText(console_), "\nWhere is Quake ?\nEnter directory : ~/nowhere\nWrong input. File not found : " +
+                                         (dir_ / "home/nowhere") +
+                                         "\\QUAKE.EXE\nEnter directory : ~/games/quake\n");
+}
+
+TEST_F(HomeDirectoryTest, ALoneTildeIsTheHomeDirectoryItself) {
+  ScopedHome home(dir_ / "home/games/quake");
+  EXPECT_EQ(FindWith({"~"}), dir_ / "home/games/quake");
+}
+
+TEST_F(HomeDirectoryTest, ATildeElsewhereStaysAsTyped) {
+  ScopedHome home(dir_ / "home");
+  test::MakeDirs(dir_ / "~user/quake");
+  WriteFile(dir_ / "~user/quake/quake", "");
+  test::MakeDirs(dir_ / "q~/quake");
+  WriteFile(dir_ / "q~/quake/quake", "");
+  EXPECT_EQ(FindWith({"~user/quake"}), "~user/quake");
+  WriteFile(dir_ / "BL.BAT", "set QUAKE=" + (dir_ / "nowhere") + "\r\n");
+  InitScreen(console_);
+  EXPECT_EQ(FindWith({"q~/quake"}), "q~/quake");
+}
+
+}  // namespace
+}  // namespace bldosrt

@@ -1,0 +1,69 @@
+// bldosrt-texture-list QUAKE_DIRECTORY: makes the texture list BLDOSRT.TEX in the current
+// directory from the maps of the player's own Quake installation, for a player who has no list
+// from the level editor. bl runs it when BLDOSRT.TEX is missing and on `bl --texture-list`.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "platform/dos_files.h"
+#include "platform/io_error.h"
+#include "textures/texture_list_maker.h"
+
+namespace {
+
+constexpr const char* kProgram = "bldosrt-texture-list";
+constexpr const char* kListName = "BLDOSRT.TEX";
+
+constexpr const char* kUsage =
+    "Usage: bldosrt-texture-list QUAKE_DIRECTORY\n"
+    "\n"
+    "Makes BLDOSRT.TEX, the texture list of the Brimlock run-time, in the current directory: it\n"
+    "reads every map of QUAKE_DIRECTORY/id1 (in its PAK archives, then in id1/maps) and lists\n"
+    "which map holds each of Quake's textures. bl runs it when BLDOSRT.TEX is missing, and on\n"
+    "`bl --texture-list`, with the Quake directory that BL.BAT names.\n";
+
+std::string WithoutTrailingSeparator(std::string directory) {
+  if (directory.size() > 1 && (directory.back() == '/' || directory.back() == '\\')) directory.pop_back();
+  return directory;
+}
+
+std::string Counted(std::size_t count, const std::string& noun) {
+  return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
+}
+
+int MakeList(const std::string& quake_directory) {
+  const std::string id1 = bldosrt::HostPath(quake_directory + "\\id1");
+  const bldosrt::QuakeTextureList made = bldosrt::MakeTextureList(quake_directory);
+  if (made.map_count == 0) {
+    std::fprintf(stderr, "%s: no Quake maps in %s\n", kProgram, id1.c_str());
+    return 1;
+  }
+  bldosrt::WriteTextureListFile(made.list, kListName);
+  std::printf("made %s: %s from %s in %s\n", kListName, Counted(made.list.items.size(), "texture").c_str(),
+              Counted(made.map_count, "map").c_str(), id1.c_str());
+  if (made.texture_count > made.list.items.size()) {
+    std::fprintf(stderr, "%s: the list holds the first %zu of the %zu textures found\n", kProgram, made.list.items.size(),
+                made.texture_count);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc != 2 || argv[1][0] == '\0') {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  try {
+    return MakeList(WithoutTrailingSeparator(argv[1]));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+    return 2;
+  }
+}
