@@ -1,0 +1,132 @@
+// A real engine runs what the patch compiler writes: fteqcc compiles a base program,
+// the patches extend it, and darkplaces-server spawns a map with the patched program, whose
+// lines show that replaced functions, inherited calls, loops, locals, fields, vectors, call
+// results and the generated impulse dispatcher all run as written.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "compile_fixture.h"
+#include "support/quake_engine.h"
+
+namespace bldosrt::test {
+namespace {
+
+constexpr const char* kTag = "bldosrt-test ";
+
+// The base program: its worldspawn reports through functions that the patches replace.
+constexpr const char* kBase = R"qc(
+void(...) bprint = #23;
+string(float f) ftos = #26;
+string(vector v) vtos = #27;
+entity() spawn = #14;
+void() main = {};
+void() StartFrame = {};
+void() PlayerPreThink = {};
+void() PlayerPostThink = {};
+void() ClientKill = {};
+void() ClientConnect = {};
+void() PutClientInServer = {};
+void() ClientDisconnect = {};
+void() SetNewParms = {};
+void() SetChangeParms = {};
+void() info_player_start = {};
+void() light = {};
+void() W_WeaponFrame = { bprint("bldosrt-test weapon frame\n"); };
+float(float n) Twice = { return n * 2; };
+void() Report = { bprint("bldosrt-test base report\n"); };
+void() worldspawn = { Report(); };
+)qc";
+
+constexpr const char* kPatch = R"qc(
+// A patch as a level brings it: new globals and fields, a replaced function that still runs the
+// one it replaced, and keys bound to functions.
+float counter;
+.float marks;
+$frame stand1 stand2 stand3
+
+void(float on) Torch = {
+  if (on) bprint("bldosrt-test torch on\n");
+  else bprint("bldosrt-test torch off\n");
+};
+void() Hello = { bprint("bldosrt-test hello\n"); };
+
+void() Report = {
+  local float i;
+  local vector v;
+  local entity e;
+  inherited();
+  i = 0;
+  while (i < 5) {
+    counter = counter + Twice(i);
+    i = i + 1;
+  }
+  if (counter == 20) bprint("bldosrt-test loop ", ftos(counter), "\n");
+  else bprint("bldosrt-test loop wrong ", ftos(counter), "\n");
+  do { i = i -1; } while (i > 2);
+  bprint("bldosrt-test do ", ftos(i), "\n");
+  v = '1 2 3' * 2 + '0.5 0 -1';
+  bprint("bldosrt-test vector ", vtos(v), " dot ", ftos(v * '1 1 1'), "\n");
+  bprint("bldosrt-test calls ", ftos(Twice(3) + Twice(4)), " ", ftos(Twice(Twice(5))), "\n");
+  e = spawn();
+  e.marks = 7;
+  e.health = e.marks * 3;
+  bprint("bldosrt-test field ", ftos(e.health), " frame ", ftos($stand3), "\n");
+  if (!e.classname && e.marks >= 7 && (e.marks < 8 || 0)) bprint("bldosrt-test logic\n");
+  self = e;
+  self.impulse = 100;
+  W_WeaponFrame();
+  self.impulse = 101;
+  W_WeaponFrame();
+  self.impulse = 102;
+  W_WeaponFrame();
+  bprint("bldosrt-test impulse left ", ftos(self.impulse), "\n");
+};
+
+BIND "h", "Say hello", Hello;
+BIND "t", "Torch while held", Torch;
+)qc";
+
+class EnginePatchTest : public CompileTest {};
+
+TEST_F(EnginePatchTest, TheEngineRunsThePatchedProgram) {
+  if (access(kDarkplacesServer, X_OK) != 0) GTEST_SKIP() << kDarkplacesServer << " is not installed";
+  ASSERT_TRUE(SafeForShell(dir_.Path())) << dir_.Path();
+  const QuakeCBuild base = CompileQuakeC(dir_ / "qc", {{"defs.qc", kQuakeSystemDefs}, {"main.qc", kBase}});
+  ASSERT_EQ(base.exit_code, 0) << base.output;
+
+  Run(base.progs, {kPatch});
+  ASSERT_EQ(bindings_, (std::vector<std::string>{"\xFFh", "Say hello", "impulse 100", "\xFFt", "Torch while held",
+                                                 "+impulse101", "alias +impulse101 \"impulse 101\"",
+                                                 "alias -impulse101 \"impulse 102\""}));
+  const std::string quake = dir_ / "quake";
+  MakeDirs(quake + "/id1/maps");
+  MakeDirs(quake + "/BrlkExec");
+  WriteFile(quake + "/id1/progs.dat", base.progs);
+  WriteFile(quake + "/id1/maps/box.bsp", ReadFile(std::string(BLDOSRT_FIXTURES) + "/box.bsp"));
+  WriteFile(quake + "/BrlkExec/progs.dat", ReadFile(Out()));
+
+  const ServerRun run = ServeMap(quake, dir_ / "server", "box", "BrlkExec", kTag);
+  EXPECT_EQ(run.exit_code, 0) << run.EngineText();
+  for (const std::string& line : run.engine) EXPECT_EQ(line.find("Host_Error"), std::string::npos) << line;
+  EXPECT_EQ(run.tagged, (std::vector<std::string>{
+                            "bldosrt-test base report",
+                            "bldosrt-test loop 20",
+                            "bldosrt-test do 2",
+                            "bldosrt-test vector '  2.5   4.0   5.0' dot 11.500000",
+                            "bldosrt-test calls 14 20",
+                            "bldosrt-test field 21 frame 2",
+                            "bldosrt-test logic",
+                            "bldosrt-test hello",
+                            "bldosrt-test weapon frame",
+                            "bldosrt-test torch on",
+                            "bldosrt-test weapon frame",
+                            "bldosrt-test torch off",
+                            "bldosrt-test weapon frame",
+                            "bldosrt-test impulse left 0",
+                        }))
+      << run.EngineText();
+}
+
+}  // namespace
+}  // namespace bldosrt::test
