@@ -87,31 +87,6 @@ class CompileTest : public ::testing::Test {
   std::vector<std::string> bindings_;
 };
 
-// A small program with the names a patch usually refers to: self, other and world, time, a few
-// fields, built-in functions and the functions a patch replaces.
-inline ProgsBuilder QuakeLikeBase() {
-  ProgsBuilder base;
-  base.Global("self", 4);
-  base.Global("other", 4);
-  base.Global("world", 4);
-  base.Global("time", 2);
-  base.Global("mapname", 1);
-  base.Field("health", 2);
-  base.Field("origin", 3);
-  base.Field("think", 6);
-  base.Field("classname", 1);
-  base.Field("enemy", 4);
-  base.Field("impulse", 2);
-  base.Field("nextthink", 2);
-  base.Field("frame", 2);
-  base.Function("find", {1, 1, 1}, 18);
-  base.Function("bprint", {1}, 23);
-  base.Function("PlayerPreThink");
-  base.Function("W_WeaponFrame");
-  base.Function("T_Damage", {1, 1, 1, 1});
-  return base;
-}
-
 // The statements that a compilation appended to the base program.
 inline std::vector<Statement> NewStatements(const ProgsFile& base, const ProgsFile& compiled) {
   return std::vector<Statement>(compiled.statements.begin() + static_cast<std::ptrdiff_t>(base.statements.size()),

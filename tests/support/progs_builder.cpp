@@ -152,6 +152,29 @@ Bytes ProgsBuilder::Build(std::array<int, 6> order) const {
   return out.Take();
 }
 
+ProgsBuilder QuakeLikeBase() {
+  ProgsBuilder base;
+  base.Global("self", 4);
+  base.Global("other", 4);
+  base.Global("world", 4);
+  base.Global("time", 2);
+  base.Global("mapname", 1);
+  base.Field("health", 2);
+  base.Field("origin", 3);
+  base.Field("think", 6);
+  base.Field("classname", 1);
+  base.Field("enemy", 4);
+  base.Field("impulse", 2);
+  base.Field("nextthink", 2);
+  base.Field("frame", 2);
+  base.Function("find", {1, 1, 1}, 18);
+  base.Function("bprint", {1}, 23);
+  base.Function("PlayerPreThink");
+  base.Function("W_WeaponFrame");
+  base.Function("T_Damage", {1, 1, 1, 1});
+  return base;
+}
+
 std::string ProgsFile::NameAt(std::uint32_t offset) const {
   if (offset >= strings.size()) return {};
   return std::string(strings.c_str() + offset);

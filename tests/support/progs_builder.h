@@ -67,6 +67,10 @@ class ProgsBuilder {
   std::int32_t entityfields_ = 0;
 };
 
+// A small program with the names a patch usually refers to: self, other and world, time, a few
+// fields, built-in functions and the functions a patch replaces (PlayerPreThink, W_WeaponFrame).
+ProgsBuilder QuakeLikeBase();
+
 // A progs.dat read back whole.
 struct ProgsFile {
   std::int32_t version = 0, crc = 0, entityfields = 0;
