@@ -87,6 +87,39 @@ class CompileTest : public ::testing::Test {
   std::vector<std::string> bindings_;
 };
 
+// Compiles a function t after the test's declarations; the expected statements name the globals
+// of the compiled program, so the body is compiled before they are looked up.
+#define EXPECT_BODY(text, expected)                  \
+  do {                                               \
+    const std::vector<Statement> body_ = Body(text); \
+    EXPECT_EQ(body_, expected) << (text);            \
+  } while (0)
+
+class BodyTest : public CompileTest {
+ protected:
+  explicit BodyTest(std::string declarations) : declarations_(std::move(declarations)) {}
+
+  // The statements of "void() t = " + the body + ";".
+  std::vector<Statement> Body(const std::string& body) {
+    patches_.clear();
+    out_ = Compiled(QuakeLikeBase().Build(), {declarations_ + "void() t = " + body + ";"});
+    // The first global that the body itself allocates: behind the declarations and t's own.
+    next_ = static_cast<std::uint16_t>(G(out_, "t") + 1);
+    return LastBody(out_);
+  }
+  std::string Fails(const std::string& body) {
+    patches_.clear();
+    return Failure(QuakeLikeBase().Build(), {declarations_ + "void() t = " + body + ";"});
+  }
+  std::uint16_t g(std::string_view name) const { return G(out_, name); }
+  // The global that the body allocated n-th (from 0): literals and temporaries in order.
+  std::uint16_t Nth(int n) const { return static_cast<std::uint16_t>(next_ + n); }
+
+  std::string declarations_;
+  ProgsFile out_;
+  std::uint16_t next_ = 0;
+};
+
 // The statements that a compilation appended to the base program.
 inline std::vector<Statement> NewStatements(const ProgsFile& base, const ProgsFile& compiled) {
   return std::vector<Statement>(compiled.statements.begin() + static_cast<std::ptrdiff_t>(base.statements.size()),

@@ -17,34 +17,12 @@ constexpr const char* kDeclarations =
     "float x, a, b, y; vector v, w; entity e1, e2; void() g; void() h; void(float p, float q) f;\r\n"
     "$frame stand1 walk1 stand2\r\n";
 
-// Compiles the body first: the expected statements name the globals that it defines.
-#define EXPECT_BODY(text, expected)                \
-  do {                                             \
-    const std::vector<Statement> body_ = Body(text); \
-    EXPECT_EQ(body_, expected) << (text);          \
-  } while (0)
-
-class ExpressionTest : public CompileTest {
+class ExpressionTest : public BodyTest {
  protected:
-  // The statements of a function whose body is the given text.
-  std::vector<Statement> Body(const std::string& body) {
-    patches_.clear();
-    out_ = Compiled(QuakeLikeBase().Build(), {std::string(kDeclarations) + "void() t = { " + body + " };"});
-    // The first global that the body itself allocates: behind the declarations and t's own.
-    next_ = static_cast<std::uint16_t>(G(out_, "t") + 1);
-    return LastBody(out_);
-  }
-  std::uint16_t g(std::string_view name) const { return G(out_, name); }
-  // The global that the body allocated n-th (from 0): literals and temporaries in order.
-  std::uint16_t Nth(int n) const { return static_cast<std::uint16_t>(next_ + n); }
-
-  std::string Fails(const std::string& body) {
-    patches_.clear();
-    return Failure(QuakeLikeBase().Build(), {std::string(kDeclarations) + "void() t = { " + body + " };"});
-  }
-
-  ProgsFile out_;
-  std::uint16_t next_ = 0;
+  ExpressionTest() : BodyTest(kDeclarations) {}
+  // The body in braces: the test's texts are its statements.
+  std::vector<Statement> Body(const std::string& statements) { return BodyTest::Body("{ " + statements + " }"); }
+  std::string Fails(const std::string& statements) { return BodyTest::Fails("{ " + statements + " }"); }
 };
 
 TEST_F(ExpressionTest, AnAssignedOperationWritesStraightIntoItsVariable) {

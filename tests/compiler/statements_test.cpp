@@ -11,28 +11,12 @@ namespace {
 
 using namespace opcode;
 
-#define EXPECT_BODY(text, expected)                  \
-  do {                                               \
-    const std::vector<Statement> body_ = Body(text); \
-    EXPECT_EQ(body_, expected) << (text);            \
-  } while (0)
-
 constexpr const char* kDeclarations = "float a, b, i, x; void() g;\r\n";
 
-class StatementTest : public CompileTest {
+class StatementTest : public BodyTest {
  protected:
-  std::vector<Statement> Body(const std::string& body) {
-    patches_.clear();
-    out_ = Compiled(QuakeLikeBase().Build(), {std::string(kDeclarations) + "void() t = " + body + ";"});
-    next_ = static_cast<std::uint16_t>(G(out_, "t") + 1);
-    return LastBody(out_);
-  }
-  std::uint16_t g(std::string_view name) const { return G(out_, name); }
-  std::uint16_t Nth(int n) const { return static_cast<std::uint16_t>(next_ + n); }
+  StatementTest() : BodyTest(kDeclarations) {}
   static std::uint16_t Jump(int distance) { return static_cast<std::uint16_t>(static_cast<std::int16_t>(distance)); }
-
-  ProgsFile out_;
-  std::uint16_t next_ = 0;
 };
 
 TEST_F(StatementTest, IfElseWhileAndDoJumpOverTheirParts) {
