@@ -20,18 +20,6 @@ void(...) bprint = #23;
 string(float f) ftos = #26;
 string(vector v) vtos = #27;
 entity() spawn = #14;
-void() main = {};
-void() StartFrame = {};
-void() PlayerPreThink = {};
-void() PlayerPostThink = {};
-void() ClientKill = {};
-void() ClientConnect = {};
-void() PutClientInServer = {};
-void() ClientDisconnect = {};
-void() SetNewParms = {};
-void() SetChangeParms = {};
-void() info_player_start = {};
-void() light = {};
 void() W_WeaponFrame = { bprint("bldosrt-test weapon frame\n"); };
 float(float n) Twice = { return n * 2; };
 void() Report = { bprint("bldosrt-test base report\n"); };
@@ -92,7 +80,7 @@ class EnginePatchTest : public CompileTest {};
 TEST_F(EnginePatchTest, TheEngineRunsThePatchedProgram) {
   if (access(kDarkplacesServer, X_OK) != 0) GTEST_SKIP() << kDarkplacesServer << " is not installed";
   ASSERT_TRUE(SafeForShell(dir_.Path())) << dir_.Path();
-  const QuakeCBuild base = CompileQuakeC(dir_ / "qc", {{"defs.qc", kQuakeSystemDefs}, {"main.qc", kBase}});
+  const QuakeCBuild base = CompileQuakeC(dir_ / "qc", {{"defs.qc", kQuakeSystemDefs}, {"entry.qc", kQuakeEntryPoints}, {"main.qc", kBase}});
   ASSERT_EQ(base.exit_code, 0) << base.output;
 
   Run(base.progs, {kPatch});

@@ -43,6 +43,21 @@ void end_sys_globals;
 void end_sys_fields;
 )qc";
 
+const char* const kQuakeEntryPoints = R"qc(
+void() main = {};
+void() StartFrame = {};
+void() PlayerPreThink = {};
+void() PlayerPostThink = {};
+void() ClientKill = {};
+void() ClientConnect = {};
+void() PutClientInServer = {};
+void() ClientDisconnect = {};
+void() SetNewParms = {};
+void() SetChangeParms = {};
+void() info_player_start = {};
+void() light = {};
+)qc";
+
 int RunShell(const std::string& command) {
   const int status = std::system(command.c_str());
   return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -11,6 +11,9 @@ namespace bldosrt::test {
 // The engine's system globals and fields, in its own order, names and types: the head of every
 // QuakeC program that the engine runs.
 extern const char* const kQuakeSystemDefs;
+// The functions that the engine calls, each doing nothing, and the spawn functions of the
+// entities of the test maps: a program defines these besides its own.
+extern const char* const kQuakeEntryPoints;
 // The CRC of a program whose system definitions are exactly those.
 inline constexpr std::int32_t kQuakeSystemCrc = 5927;
 

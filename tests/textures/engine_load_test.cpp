@@ -41,18 +41,6 @@ void(...) bprint = #23;
 string(float f) ftos = #26;
 float(entity e, float s) getsurfacenumpoints = #434;
 string(entity e, float s) getsurfacetexture = #437;
-void() main = {};
-void() StartFrame = {};
-void() PlayerPreThink = {};
-void() PlayerPostThink = {};
-void() ClientKill = {};
-void() ClientConnect = {};
-void() PutClientInServer = {};
-void() ClientDisconnect = {};
-void() SetNewParms = {};
-void() SetChangeParms = {};
-void() info_player_start = {};
-void() light = {};
 void() worldspawn = {
   local float s;
   s = 0;
@@ -70,7 +58,7 @@ class EngineLoadTest : public test::TextureTest {
 
   // Compiles the base program with fteqcc into id1/progs.dat.
   void CompileProgram() {
-    const QuakeCBuild build = CompileQuakeC(dir_ / "qc", {{"defs.qc", kQuakeSystemDefs}, {"main.qc", kProgram}});
+    const QuakeCBuild build = CompileQuakeC(dir_ / "qc", {{"defs.qc", kQuakeSystemDefs}, {"entry.qc", test::kQuakeEntryPoints}, {"main.qc", kProgram}});
     ASSERT_EQ(build.exit_code, 0) << build.output;
     ASSERT_GE(build.progs.size(), 8u);
     ASSERT_EQ(static_cast<std::int32_t>(DecodeU32(build.progs.data() + 4)), kQuakeSystemCrc)
