@@ -1,8 +1,9 @@
 # bldosrt: the two commands of the README, and the pieces they stand on.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PREFIX ?= /usr/local
 
-.PHONY: all build deps test demo bench clean
+.PHONY: all build deps test demo bench install package clean
 
 all: build
 
@@ -23,6 +24,15 @@ demo: build
 	@rm -rf $(BUILD)/sample && $(BUILD)/make_sample $(BUILD)/sample >/dev/null
 	@cd $(BUILD)/sample && ../bldosrt castle; status=$$?; \
 	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT
+
+# Installs bldosrt, bl and bldosrt-texture-list into $(PREFIX)/bin, the man pages and the
+# documentation with the example BL.BAT below $(PREFIX)/share; DESTDIR stages it elsewhere.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Builds the Debian package of the same files (for /usr) in $(BUILD)/.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 bench:
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLDOSRT_BENCH=ON >/dev/null

@@ -1,7 +1,9 @@
-// Writes the sample that `make demo` runs: a Quake directory with one of Quake's maps in its
-// id1/pak0.pak and a stand-in engine, a tool directory of stand-in map tools, BL.BAT, the
-// BLDOSRT.TEX made from that Quake directory, and a small package, all made here from nothing
-// outside the project. `bl castle` in it plays the whole loop: the stand-ins say what they would do.
+// Writes the sample that `make demo` runs, all made here from nothing outside the project: a Quake
+// directory whose id1/pak0.pak holds one of Quake's maps and a small base progs.dat, with a
+// stand-in engine; a tool directory of stand-in map tools; BL.BAT; the BLDOSRT.TEX made from that
+// Quake directory; and the level castle.blx with the armoury.blx it links, which between them hold
+// every kind of entry the run-time handles. `bl castle` in it plays the whole loop: the stand-ins
+// say what they would do.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -12,29 +14,82 @@
 #include "support/description_builder.h"
 #include "support/map_builder.h"
 #include "support/package_builder.h"
+#include "support/progs_builder.h"
 #include "textures/texture_list_maker.h"
 
 using namespace bldosrt;
 using namespace bldosrt::test;
 
-// A closed room of stone on a floor of one of Quake's own textures, with a light and a start, and
-// a ring of four pillars that a duplicator copies from one.
+namespace {
+
+// progs.dat type numbers.
+constexpr std::uint16_t kString = 1;
+constexpr std::uint16_t kFloat = 2;
+constexpr std::uint16_t kEntity = 4;
+
+// The castle: a closed room of stone on a floor of one of Quake's own textures, with a moat of
+// Quake's water, a light and a start; a ring of four pillars that a duplicator copies from one;
+// and two brush entities, a gate of stone and a torch whose flames are animated.
 MapRecord CastleWorld() {
-  std::vector<MapRecord> walls = {
-      BoxBrush({-256, -256, -16}, {256, 256, 0}, "ground1_6"),   BoxBrush({-256, -256, 256}, {256, 256, 272}, "stone1"),
-      BoxBrush({-272, -256, 0}, {-256, 256, 256}, "stone1"),  BoxBrush({256, -256, 0}, {272, 256, 256}, "stone1"),
-      BoxBrush({-256, -272, 0}, {256, -256, 256}, "stone1"),  BoxBrush({-256, 256, 0}, {256, 272, 256}, "stone1"),
+  std::vector<MapRecord> world = {
+      BoxBrush({-128, -256, -16}, {256, 256, 0}, "ground1_6"),   BoxBrush({-256, -256, -32}, {-128, 256, -16}, "ground1_6"),
+      BoxBrush({-256, -256, -16}, {-128, 256, 0}, "*water0"),    BoxBrush({-256, -256, 256}, {256, 256, 272}, "stone1"),
+      BoxBrush({-272, -256, -32}, {-256, 256, 256}, "stone1"),   BoxBrush({256, -256, 0}, {272, 256, 256}, "stone1"),
+      BoxBrush({-256, -272, -32}, {256, -256, 256}, "stone1"),   BoxBrush({-256, 256, -32}, {256, 272, 256}, "stone1"),
   };
-  walls.push_back(PointEntity(Keys({"classname=info_player_start", "origin=0 0 24"})));
-  walls.push_back(PointEntity(Keys({"classname=light", "origin=0 0 200", "light=300"})));
-  walls.push_back(Group({Duplicator(Keys({"count=3", "angle=90"})), BoxBrush({96, -16, 0}, {128, 16, 128}, "stone1")}));
-  return BrushEntity(Keys({"classname=worldspawn", "message=The Castle"}), std::move(walls));
+  world.push_back(PointEntity(Keys({"classname=info_player_start", "origin=0 0 24"})));
+  world.push_back(PointEntity(Keys({"classname=light", "origin=0 0 200", "light=300"})));
+  world.push_back(Group({Duplicator(Keys({"count=3", "angle=90"})), BoxBrush({96, -16, 0}, {128, 16, 128}, "stone1")},
+                        Keys({"name=pillars"})));
+  world.push_back(BrushEntity(Keys({"classname=func_door", "angle=-1", "targetname=gate"}),
+                              {BoxBrush({248, -64, 0}, {256, 64, 128}, "wall14_5")}));
+  world.push_back(BrushEntity(Keys({"classname=func_wall", "targetname=torch"}),
+                              {BoxBrush({-8, 240, 96}, {8, 256, 128}, "+0flame")}));
+  return BrushEntity(Keys({"classname=worldspawn", "message=The Castle", "worldtype=2"}), std::move(world));
 }
 
-// A stand-in for a program that the run leads to: it says what the real one would do.
-void WriteProgram(const std::string& path, const std::string& name, const std::string& would) {
-  WriteFile(path, "#!/bin/sh\necho \"" + name + " (stand-in): " + would + "\"\n");
-  chmod(path.c_str(), 0755);
+// The tower comes compiled: its BSP carries only the names of its textures (one of the package,
+// one of Quake's), which the run-time puts back into the texture lump.
+Bytes TowerBspEntry() {
+  return BspEntryData("tower", ReadBspImage(QuakeMapBsp(TextureLumpData({}))), "stone1\r\nwall14_5\r\n");
+}
+
+// The castle's QuakeC: a greeting that runs before the base program's own ClientConnect, and two
+// keys, one held down for the lantern and one that says where the player is.
+constexpr const char* kCastlePatch =
+    "// The castle's own QuakeC.\r\n"
+    "void() ClientConnect = {\r\n"
+    "  bprint(\"Welcome to the castle!\\n\");\r\n"
+    "  inherited();\r\n"
+    "};\r\n"
+    "void(float on) Lantern = {\r\n"
+    "  if (on) bprint(\"The lantern is lit.\\n\");\r\n"
+    "  else bprint(\"The lantern goes out.\\n\");\r\n"
+    "};\r\n"
+    "void() WhereAmI = { bprint(\"You stand in the keep.\\n\"); };\r\n"
+    "BIND \"l\", \"Lantern while held\", Lantern;\r\n"
+    "BIND \"F5\", \"Where am I\", WhereAmI;\r\n";
+
+// Quake's program as far as the patch needs it: self and the player's impulse, bprint, the
+// functions the engine calls, W_WeaponFrame (which the key dispatcher replaces) and
+// ClientConnect (which the patch replaces).
+Bytes BaseProgram() {
+  ProgsBuilder base;
+  base.Global("self", kEntity);
+  base.Global("other", kEntity);
+  base.Global("world", kEntity);
+  base.Global("time", kFloat);
+  base.Global("mapname", kString);
+  base.Field("classname", kString);
+  base.Field("health", kFloat);
+  base.Field("impulse", kFloat);
+  base.Function("bprint", {1}, 23);
+  for (const char* name : {"main", "StartFrame", "PlayerPreThink", "PlayerPostThink", "ClientKill", "ClientConnect",
+                           "PutClientInServer", "ClientDisconnect", "SetNewParms", "SetChangeParms", "W_WeaponFrame",
+                           "worldspawn", "info_player_start", "light", "func_door", "func_wall"}) {
+    base.Function(name);
+  }
+  return base.Build();
 }
 
 // The sample's one map of Quake's own: a few of Quake's texture names, with pixels of their own.
@@ -42,6 +97,48 @@ Bytes QuakeStartMap() {
   return QuakeMapBsp(TextureLumpData({Miptex{"ground1_6", 16, 16, 60}, Miptex{"wall14_5", 16, 16, 80},
                                       Miptex{"*water0", 16, 16, 120}, Miptex{"sky4", 32, 16, 200}}));
 }
+
+// A stand-in for a program that the run leads to: a script that says what the real one would do.
+void WriteProgram(const std::string& path, const std::string& body) {
+  WriteFile(path, "#!/bin/sh\n" + body);
+  chmod(path.c_str(), 0755);
+}
+
+void WriteStandIns(const std::string& quake, const std::string& tools) {
+  WriteProgram(quake + "/quake",
+               "echo \"quake (stand-in): would start Quake with $*\"\n"
+               "[ -f BrlkExec/BrlkExec.cfg ] || exit 0\n"
+               "tr -d '\\r' < BrlkExec/BrlkExec.cfg | sed 's/^/quake (stand-in): BrlkExec.cfg: /'\n");
+  WriteProgram(tools + "/qbsp", "echo \"qbsp (stand-in): would compile $1 into ${1%.map}.bsp\"\n");
+  WriteProgram(tools + "/vis", "echo \"vis (stand-in): would compute what can be seen from where in $1.bsp\"\n");
+  WriteProgram(tools + "/light", "echo \"light (stand-in): would light $1.bsp\"\n");
+}
+
+void WriteCastle(const std::string& root) {
+  const DescriptionTexts description{
+      "Title=The Castle\r\nFileName=castle.bsp\r\nAuthor=A. Builder\r\nSP=yes\r\nC=yes\r\nQC=yes\r\n"
+      "Base=None\r\nEditors=Brimlock\r\nBuildTime=2 hours",
+      EditorRichText("A small keep with a \\b moat\\b0 , a gate and a torch, made to show what the run-time does.",
+                     "Bring a lantern: hold \\i L\\i0  in the dark, and press F5 when lost."),
+      "None known.", "Thanks to everybody who tried it."};
+  PackageBuilder()
+      .Add("castle", EntryType::kDescription, DescriptionData(description))
+      .Add("stone", EntryType::kTextureDef, TextureLumpData({Miptex{"stone1", 16, 16, 7}}))
+      .Add("readme", EntryType::kFileDef, FileDefData("Welcome to the castle.\r\n", "castle/readme.txt"))
+      .Add("castle", EntryType::kMap, MapEntryData("castle", CastleWorld()))
+      .Add("tower", EntryType::kBspFile, TowerBspEntry())
+      .Add("castle", EntryType::kQuakeCPatch, ToBytes(kCastlePatch))
+      .Add("armoury", EntryType::kFileLink, FileLinkData("armoury"))
+      .WriteTo(root + "/castle.blx");
+  // The linked package: the torch's three frames of flame, and a file of its own.
+  PackageBuilder()
+      .Add("flames", EntryType::kTextureDef,
+           TextureLumpData({Miptex{"+0flame", 16, 16, 20}, Miptex{"+1flame", 16, 16, 24}, Miptex{"+2flame", 16, 16, 28}}))
+      .Add("inventory", EntryType::kFileDef, FileDefData("One lantern, one key.\r\n", "castle/inventory.txt"))
+      .WriteTo(root + "/armoury.blx");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const std::string given = argc > 1 ? argv[1] : "build/sample";
@@ -51,25 +148,13 @@ int main(int argc, char** argv) {
   const std::string quake = root + "/quake";
   const std::string tools = root + "/tools";
   for (const std::string& dir : {root, quake, quake + "/id1", tools}) mkdir(dir.c_str(), 0777);
-  WriteProgram(quake + "/quake", "quake", "would start Quake with $*");
-  WriteProgram(tools + "/qbsp", "qbsp", "would compile $1 into ${1%.map}.bsp");
-  WriteProgram(tools + "/vis", "vis", "would compute what can be seen from where in $1.bsp");
-  WriteProgram(tools + "/light", "light", "would light $1.bsp");
-  WriteFile(quake + "/id1/pak0.pak", PakArchive({{"maps/start.bsp", QuakeStartMap()}}));
+  WriteStandIns(quake, tools);
+  WriteFile(quake + "/id1/pak0.pak", PakArchive({{"progs.dat", BaseProgram()}, {"maps/start.bsp", QuakeStartMap()}}));
   WriteFile(root + "/BL.BAT", "@echo off\r\nset QUAKE=" + quake + "\r\nset TOOLDIR=" + tools + "\r\n");
   WriteFile(root + "/BLDOSRT~.BAT", "@echo off\r\n");
   // The list a player's own set-up makes, as `bl` makes it when BLDOSRT.TEX is missing.
   WriteTextureListFile(MakeTextureList(quake).list, root + "/BLDOSRT.TEX");
-  const DescriptionTexts description{
-      "Title=The Castle\r\nFileName=castle.bsp\r\nAuthor=A. Builder\r\nSP=yes\r\nC=yes\r\nBuildTime=2 hours",
-      EditorRichText("A small keep with a moat, made to show what the run-time does.", "Bring a lantern."),
-      "None known.", "Thanks to everybody who tried it."};
-  PackageBuilder()
-      .Add("castle", EntryType::kDescription, DescriptionData(description))
-      .Add("stone", EntryType::kTextureDef, TextureLumpData({Miptex{"stone1", 16, 16, 7}}))
-      .Add("readme", EntryType::kFileDef, FileDefData("Welcome to the castle.\r\n", "castle/readme.txt"))
-      .Add("castle", EntryType::kMap, MapEntryData("castle", CastleWorld()))
-      .WriteTo(root + "/castle.blx");
+  WriteCastle(root);
   std::printf("sample written to %s\n", root.c_str());
   return 0;
 }

@@ -2,74 +2,14 @@
 // is missing, the usage without a package, and the stops at a missing map tool or engine. Most
 // cases put a stand-in in place of the run-time that appends a given exit line; the whole first
 // run goes through the real run-time in tmux.
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "support/bsp_builder.h"
+#include "bl_fixture.h"
 #include "support/map_builder.h"
-#include "support/package_builder.h"
-#include "support/temp_dir.h"
-#include "support/tmux_session.h"
 #include "support/wad_reader.h"
-#include "textures/texture_list.h"
 
 namespace bldosrt::test {
 namespace {
 
-const std::string kBl = std::string(BLDOSRT_SOURCE_DIR) + "/dist/bl";
-
-struct BlResult {
-  int exit_code = -1;
-  std::string output;
-  std::string errors;
-};
-
-// A player's directory holding BL.BAT, a Quake directory whose id1/PAK0.PAK holds two maps, an
-// engine and map tools that record how they were called, and a run-time stand-in in bin/ (with
-// the real texture-list maker beside it).
-class BlSetupTest : public ::testing::Test {
- protected:
-  BlSetupTest() {
-    MakeDirs(dir_ / "quake/ID1");
-    MakeDirs(dir_ / "tools");
-    MakeDirs(dir_ / "bin");
-    for (const char* program : {"quake/quake", "tools/qbsp", "tools/vis", "tools/light"}) WriteRecorder(program);
-    WriteFile(dir_ / "quake/ID1/PAK0.PAK",
-              PakArchive({{"maps/e1m1.bsp", QuakeMapBsp(TextureLumpData({Miptex{"CITY4_6", 16, 16, 40}}))},
-                          {"maps/start.bsp", QuakeMapBsp(TextureLumpData({Miptex{"city4_6"}, Miptex{"sky4"}}))}}));
-    WriteFile(dir_ / "BL.BAT", "@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
-    EXPECT_EQ(symlink(BLDOSRT_TEXTURE_LIST_BINARY, (dir_ / "bin/bldosrt-texture-list").c_str()), 0);
-    RuntimeAppends("BL.BAT /b castle /q +map castle");
-  }
-
-  // A program that appends its name, arguments and directory to the file "calls".
-  void WriteRecorder(const std::string& name) const {
-    WriteFile(dir_ / name, "#!/bin/sh\necho \"$(basename \"$0\") $* in $(basename \"$(pwd)\")\" >> " + (dir_ / "calls") + "\n");
-    chmod((dir_ / name).c_str(), 0755);
-  }
-  // The run-time stand-in records its call, makes the maps directory and appends the exit line.
-  void RuntimeAppends(const std::string& exit_line) const {
-    WriteFile(dir_ / "bin/bldosrt", "#!/bin/sh\necho \"bldosrt $*\" >> " + (dir_ / "calls") + "\nmkdir -p " +
-                                        (dir_ / "quake/BrlkExec/maps") + "\nprintf '" + exit_line +
-                                        "\\r\\n' >> BLDOSRT~.BAT\n");
-    chmod((dir_ / "bin/bldosrt").c_str(), 0755);
-  }
-
-  // bl run from the player's directory with the arguments; its standard output and error apart.
-  BlResult Bl(const std::vector<std::string>& arguments) const {
-    std::vector<std::string> argv = {
-        "/bin/sh", "-c", "cd \"$0\" && BLDOSRT=bin/bldosrt exec " + kBl + " \"$@\" 2>" + (dir_ / "errors"),
-        dir_.Path()};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    const ProgramResult run = RunProgram(argv);
-    return {run.exit_code, run.output, ReadText(dir_ / "errors")};
-  }
-  std::string Calls() const { return PathExists(dir_ / "calls") ? ReadText(dir_ / "calls") : ""; }
-  std::vector<std::string> ListItems() const { return ParseTextureList(ReadFile(dir_ / "BLDOSRT.TEX")).items; }
-
-  TempDir dir_;
-};
+class BlSetupTest : public BlFixture {};
 
 TEST_F(BlSetupTest, AMissingTextureListIsMadeOnceFromTheQuakeMaps) {
   const BlResult first = Bl({"castle"});
@@ -142,23 +82,21 @@ TEST_F(BlSetupTest, AMissingProgramStopsWithOneLineBeforeAnythingRuns) {
   WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
   struct Case {
     const char* missing;
-    const char* directory;
-    const char* calls;  // after the run-time's own
+    std::string error;
   } cases[] = {
-      {"tools/qbsp", "tools", ""},
-      {"tools/vis", "tools", ""},
-      {"tools/light", "tools", ""},
-      {"quake/quake", "quake", "qbsp castle.map in maps\nvis castle in maps\nlight castle in maps\n"},
+      {"tools/qbsp", "bl: no qbsp in " + (dir_ / "tools") + " or on the PATH\n"},
+      {"tools/vis", "bl: no vis in " + (dir_ / "tools") + " or on the PATH\n"},
+      {"tools/light", "bl: no light in " + (dir_ / "tools") + " or on the PATH\n"},
+      {"quake/quake", "bl: no quake in " + (dir_ / "quake") + " (QUAKE_ENGINE may name the engine)\n"},
   };
   for (const Case& c : cases) {
     for (const char* program : {"quake/quake", "tools/qbsp", "tools/vis", "tools/light"}) WriteRecorder(program);
     std::remove((dir_ / c.missing).c_str());
-    std::remove((dir_ / "calls").c_str());
+    ForgetCalls();
     const BlResult run = Bl({"castle"});
     EXPECT_EQ(run.exit_code, 1) << c.missing;
-    const std::string name = std::string(c.missing).substr(std::string(c.missing).find('/') + 1);
-    EXPECT_EQ(run.errors, "bl: no " + name + " in " + (dir_ / c.directory) + "\n");
-    EXPECT_EQ(Calls(), std::string("bldosrt castle\n") + c.calls) << c.missing;
+    EXPECT_EQ(run.errors, c.error);
+    EXPECT_EQ(Calls(), "bldosrt castle\n") << c.missing;
   }
 }
 

@@ -1,0 +1,110 @@
+#pragma once
+
+// bl run as a player runs it, with stand-ins for everything it starts: a player's directory
+// holding BL.BAT and castle.blx, a Quake directory whose id1/PAK0.PAK holds two maps, an engine
+// and map tools that record how they were called, and a run-time stand-in in bin/ that appends
+// a given exit line (with the real texture-list maker beside it). bl sees a PATH of the few
+// system programs it uses and nothing else, so no map tool of the host joins in.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "support/bsp_builder.h"
+#include "support/package_builder.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+#include "textures/texture_list.h"
+
+namespace bldosrt::test {
+
+inline const std::string kBl = std::string(BLDOSRT_SOURCE_DIR) + "/dist/bl";
+
+struct BlResult {
+  int exit_code = -1;
+  std::string output;
+  std::string errors;
+};
+
+// A text as one word of a shell command.
+inline std::string ShellWord(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+class BlFixture : public ::testing::Test {
+ protected:
+  BlFixture() {
+    MakeDirs(dir_ / "quake/ID1");
+    MakeDirs(dir_ / "tools");
+    MakeDirs(dir_ / "bin");
+    MakeDirs(dir_ / "host");
+    for (const char* program : {"sh", "sed", "head", "tail", "tr", "find", "cat", "dirname", "basename", "mkdir"}) {
+      for (const std::string directory : {"/usr/bin/", "/bin/"}) {
+        if (access((directory + program).c_str(), X_OK) != 0) continue;
+        EXPECT_EQ(symlink((directory + program).c_str(), (dir_ / "host/" + program).c_str()), 0) << program;
+        break;
+      }
+    }
+    for (const char* program : {"quake/quake", "tools/qbsp", "tools/vis", "tools/light"}) WriteRecorder(program);
+    WriteFile(dir_ / "quake/ID1/PAK0.PAK",
+              PakArchive({{"maps/e1m1.bsp", QuakeMapBsp(TextureLumpData({Miptex{"CITY4_6", 16, 16, 40}}))},
+                          {"maps/start.bsp", QuakeMapBsp(TextureLumpData({Miptex{"city4_6"}, Miptex{"sky4"}}))}}));
+    WriteFile(dir_ / "BL.BAT", "@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
+    WriteFile(dir_ / "castle.blx", PackageBuilder().Build());
+    EXPECT_EQ(symlink(BLDOSRT_TEXTURE_LIST_BINARY, (dir_ / "bin/bldosrt-texture-list").c_str()), 0);
+    RuntimeAppends("BL.BAT /b castle /q +map castle");
+  }
+
+  // A program that appends its name (or the label), arguments and directory to the file "calls",
+  // and exits with `exit_code`.
+  void WriteRecorder(const std::string& name, int exit_code = 0, const std::string& label = "") const {
+    const std::string shown = label.empty() ? "$(basename \"$0\")" : label;
+    WriteFile(dir_ / name, "#!/bin/sh\necho \"" + shown + " $* in $(basename \"$(pwd)\")\" >> " + (dir_ / "calls") +
+                               "\nexit " + std::to_string(exit_code) + "\n");
+    chmod((dir_ / name).c_str(), 0755);
+  }
+  // The run-time stand-in records its call, makes the maps directory, runs `also` (shell
+  // commands), appends the exit line and exits with `exit_code`.
+  void RuntimeAppends(const std::string& exit_line, const std::string& also = "", int exit_code = 0) const {
+    WriteFile(dir_ / "bin/bldosrt", "#!/bin/sh\necho \"bldosrt $*\" >> " + (dir_ / "calls") + "\nmkdir -p " +
+                                        (dir_ / "quake/BrlkExec/maps") + "\n" + also + "\nprintf '" + exit_line +
+                                        "\\r\\n' >> BLDOSRT~.BAT\nexit " + std::to_string(exit_code) + "\n");
+    chmod((dir_ / "bin/bldosrt").c_str(), 0755);
+  }
+
+  // The PATH that bl sees: the directories given, then the system programs it uses.
+  std::string SearchPath(const std::vector<std::string>& directories = {}) const {
+    std::string path;
+    for (const std::string& directory : directories) path += directory + ":";
+    return path + (dir_ / "host");
+  }
+
+  // bl run from the player's directory with the arguments and environment settings ("NAME=value",
+  // PATH among them when given); its standard output and error apart.
+  BlResult Bl(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {}) const {
+    std::string settings = "PATH=" + ShellWord(SearchPath()) + " BLDOSRT=bin/bldosrt";
+    for (const std::string& setting : environment) {
+      const std::size_t equals = setting.find('=');
+      settings += " " + setting.substr(0, equals + 1) + ShellWord(setting.substr(equals + 1));
+    }
+    std::vector<std::string> argv = {
+        "/bin/sh", "-c", "cd \"$0\" && unset QUAKE_ENGINE && " + settings + " exec " + ShellWord(bl_) + " \"$@\" 2>" + ShellWord(dir_ / "errors"),
+        dir_.Path()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const ProgramResult run = RunProgram(argv);
+    return {run.exit_code, run.output, ReadText(dir_ / "errors")};
+  }
+  std::string Calls() const { return PathExists(dir_ / "calls") ? ReadText(dir_ / "calls") : ""; }
+  void ForgetCalls() const { std::remove((dir_ / "calls").c_str()); }
+  std::vector<std::string> ListItems() const { return ParseTextureList(ReadFile(dir_ / "BLDOSRT.TEX")).items; }
+
+  TempDir dir_;
+  std::string bl_ = kBl;
+};
+
+}  // namespace bldosrt::test
