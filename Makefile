@@ -19,10 +19,11 @@ build:
 test: deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Runs the program in this terminal on the sample that tools/make_sample writes.
+# Plays the sample that tools/make_sample writes through bl, in this terminal: the run-time, then
+# the sample's stand-in map tools and engine.
 demo: build
 	@rm -rf $(BUILD)/sample && $(BUILD)/make_sample $(BUILD)/sample >/dev/null
-	@cd $(BUILD)/sample && ../bldosrt castle; status=$$?; \
+	@cd $(BUILD)/sample && BLDOSRT="$(abspath $(BUILD))/bldosrt" "$(CURDIR)/dist/bl" castle; status=$$?; \
 	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT
 
 # Installs bldosrt, bl and bldosrt-texture-list into $(PREFIX)/bin, the man pages and the

@@ -106,7 +106,7 @@ void WriteProgram(const std::string& path, const std::string& body) {
 
 void WriteStandIns(const std::string& quake, const std::string& tools) {
   WriteProgram(quake + "/quake",
-               "echo \"quake (stand-in): would start Quake with $*\"\n"
+               "echo \"quake (stand-in): would start $*\"\n"
                "[ -f BrlkExec/BrlkExec.cfg ] || exit 0\n"
                "tr -d '\\r' < BrlkExec/BrlkExec.cfg | sed 's/^/quake (stand-in): BrlkExec.cfg: /'\n");
   WriteProgram(tools + "/qbsp", "echo \"qbsp (stand-in): would compile $1 into ${1%.map}.bsp\"\n");

@@ -1,19 +1,25 @@
 // The sample that `make demo` runs, made and run as a new user would: make_sample with a
-// relative directory, then the program started from inside it.
+// relative directory, then the program started from inside it, and bl playing the whole loop.
+// The sample shows everything the run-time does, and the run's outputs prove each part.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 
+#include "support/bsp_builder.h"
 #include "support/package_builder.h"
+#include "support/progs_builder.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
 #include "support/wad_reader.h"
+#include "sample_run.h"
 
 namespace bldosrt::test {
 namespace {
 
-std::string MakeSampleBinary() {
-  return (std::filesystem::path(BLDOSRT_BINARY).parent_path() / "make_sample").string();
+std::vector<std::string> FunctionNames(const ProgsFile& program) {
+  std::vector<std::string> names;
+  for (const Function& function : program.functions) names.push_back(program.NameAt(static_cast<std::uint32_t>(function.name)));
+  return names;
 }
 
 TEST(DemoSample, RunsThroughToTheExitLineFromInsideTheSampleDirectory) {
@@ -27,21 +33,60 @@ TEST(DemoSample, RunsThroughToTheExitLineFromInsideTheSampleDirectory) {
   program.Start({"castle"});
   ASSERT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText();
   EXPECT_EQ(program.Session().CaptureText().find("Where is Quake ?"), std::string::npos);
-  program.Session().SendKeys({"Enter"});
-  ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+  program.Session().SendKeys({"Home"});
+  ASSERT_TRUE(program.Session().WaitForText("Processing linked armoury.blx...")) << program.Session().CaptureText();
+  const std::string log = program.Session().CaptureText();
+  for (const char* line : {"   Description ► castle", "  Texture def. ► stone", "☼          Map ► castle",
+                           "      BSP file ► tower", "  QuakeC patch ► castle", "     File link ► armoury",
+                           "  Texture def. ► flames", "Linked file process O.K.", "☼ these maps need rebuilding"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << " in:\n" << log;
+  }
+  ASSERT_NO_FATAL_FAILURE(PlayThroughSample(program));
   EXPECT_EQ(program.ExitCode(), 0);
   EXPECT_EQ(program.Stderr(), "");
   const std::string batch = ReadText(sample + "/BLDOSRT~.BAT");
   EXPECT_EQ(batch.substr(batch.rfind("BL.BAT")), "BL.BAT /b castle /q +map castle\r\n");
+
   const std::string work = sample + "/quake/BrlkExec";
-  EXPECT_NE(ReadText(work + "/maps/castle.map").find("\"wad\" \"gfx/Brimlock.wad\""), std::string::npos);
-  // The package's own stone and a floor of Quake's textures, found through the sample's list.
+  // The map with its brush entities and the duplicator's three copies of the pillar beside it.
+  const std::string map = ReadText(work + "/maps/castle.map");
+  for (const char* part : {"\"wad\" \"gfx/Brimlock.wad\"", "\"classname\" \"func_door\"", "\"classname\" \"func_wall\"",
+                           "+0flame", "*water0"}) {
+    EXPECT_NE(map.find(part), std::string::npos) << part << " in:\n" << map;
+  }
+  const std::string pillar_top = "( 0 0 128 ) ( 0 -512 128 ) ( -512 0 128 ) stone1";
+  int pillars = 0;
+  for (std::size_t at = map.find(pillar_top); at != std::string::npos; at = map.find(pillar_top, at + 1)) ++pillars;
+  EXPECT_EQ(pillars, 4) << map;
+  // The compiled tower with its texture lump put back from the package's stone and Quake's wall.
+  const BspImage tower = ReadBspImage(ReadFile(work + "/maps/tower.bsp"));
+  const std::vector<std::optional<Bytes>> records = TextureLumpRecords(tower.lumps[2]);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0], MiptexRecord(Miptex{"stone1", 16, 16, 7}));
+  EXPECT_EQ(records[1], MiptexRecord(Miptex{"wall14_5", 16, 16, 80}));
+  // The used textures from both packages and Quake's map, then the torch's further frames.
   const WadFile wad = ReadWad(ReadFile(work + "/gfx/Brimlock.wad"));
-  ASSERT_EQ(wad.lumps.size(), 2u);
-  EXPECT_EQ(wad.lumps[0].Name(), "ground1_6");
-  EXPECT_EQ(wad.lumps[1].Name(), "stone1");
-  EXPECT_TRUE(PathExists(work + "/castle.TXT"));
-  EXPECT_TRUE(PathExists(work + "/castle/readme.txt"));
+  std::vector<std::string> lumps;
+  for (const WadLump& lump : wad.lumps) lumps.push_back(lump.Name());
+  EXPECT_EQ(lumps, (std::vector<std::string>{"*water0", "+0flame", "ground1_6", "stone1", "wall14_5", "+1flame",
+                                             "+2flame"}));
+  // The patch replaced ClientConnect, kept the base program's as inherited, and bound two keys.
+  const std::vector<std::string> functions = FunctionNames(ReadProgs(ReadFile(work + "/progs.dat")));
+  for (const char* name : {"inherited_ClientConnect", "inherited_W_WeaponFrame", "ClientConnect", "Lantern", "WhereAmI",
+                           "W_WeaponFrame"}) {
+    EXPECT_NE(std::find(functions.begin(), functions.end(), name), functions.end()) << name;
+  }
+  EXPECT_EQ(ReadText(work + "/BrlkExec.cfg"),
+            "bind           l \"+impulse100\"\r\n"
+            "alias +impulse100 \"impulse 100\"\r\n"
+            "alias -impulse100 \"impulse 101\"\r\n"
+            "bind          F5 \"impulse 102\"\r\n");
+  // The description's rich text as plain text.
+  EXPECT_NE(ReadText(work + "/castle.TXT").find("Description             : A small keep with a moat, a gate and a torch,"),
+            std::string::npos);
+  EXPECT_EQ(ReadText(work + "/castle/readme.txt"), "Welcome to the castle.\r\n");
+  EXPECT_EQ(ReadText(work + "/castle/inventory.txt"), "One lantern, one key.\r\n");
+  EXPECT_FALSE(PathExists(work + "/temp"));
 }
 
 // `bl castle` in the sample plays the whole loop: the run-time, then the stand-in map tools and
@@ -52,19 +97,11 @@ TEST(DemoSample, BlPlaysTheWholeLoopWithTheStandIns) {
   const std::string sample = dir / "sample";
   TerminalRun program(sample, std::string(BLDOSRT_SOURCE_DIR) + "/dist/bl");
   program.Start({"castle"}, {std::string("BLDOSRT=") + BLDOSRT_BINARY});
-  ASSERT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText();
-  program.Session().SendKeys({"Enter"});
-  ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+  ASSERT_NO_FATAL_FAILURE(PlayThroughSample(program));
   EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
   EXPECT_EQ(program.Stderr(), "");
   const std::string shown = program.Session().CaptureText(true);
-  EXPECT_NE(shown.find("bl: rebuilding castle\n"
-                       "qbsp (stand-in): would compile castle.map into castle.bsp\n"
-                       "vis (stand-in): would compute what can be seen from where in castle.bsp\n"
-                       "light (stand-in): would light castle.bsp\n"
-                       "quake (stand-in): would start Quake with -game BrlkExec +map castle\n"),
-            std::string::npos)
-      << shown;
+  EXPECT_NE(shown.find(kSampleStandIns), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// The project installed as any Linux program: `cmake --install` into a prefix of its own, the
+// installed bl playing the sample with the installed run-time and texture-list maker, the man
+// pages as `man` shows them; and the Debian package that `make package` builds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "sample_run.h"
+#include "support/package_builder.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+
+namespace bldosrt::test {
+namespace {
+
+const std::string kBuildDir = BLDOSRT_BUILD_DIR;
+
+constexpr const char* kInstalledFiles =
+    "bin/\n"
+    "bin/bl\n"
+    "bin/bldosrt\n"
+    "bin/bldosrt-texture-list\n"
+    "share/\n"
+    "share/doc/\n"
+    "share/doc/bldosrt/\n"
+    "share/doc/bldosrt/BL.BAT\n"
+    "share/doc/bldosrt/README.md\n"
+    "share/man/\n"
+    "share/man/man1/\n"
+    "share/man/man1/bl.1\n"
+    "share/man/man1/bldosrt-texture-list.1\n"
+    "share/man/man1/bldosrt.1\n";
+
+// A man page as `man` shows it from the pages below `man_directory`, and groff's warnings on it.
+struct ManPage {
+  int exit_code = -1;
+  std::string shown;
+  std::string warnings;
+};
+
+ManPage ShowManPage(const std::string& man_directory, const std::string& name) {
+  ManPage page;
+  const ProgramResult shown =
+      RunProgram({"/usr/bin/env", "MANPATH=" + man_directory, "MANWIDTH=80", "man", "-P", "cat", name});
+  page.exit_code = shown.exit_code;
+  page.shown = shown.output;
+  page.warnings = RunProgram({"/bin/sh", "-c", "groff -man -ww -z \"$0\" 2>&1", man_directory + "/man1/" + name + ".1"})
+                      .output;
+  return page;
+}
+
+void ExpectManPages(const std::string& man_directory) {
+  const struct {
+    const char* name;
+    const char* title;
+  } pages[] = {
+      {"bl", "bl - play Brimlock levels for Quake"},
+      {"bldosrt", "bldosrt - the run-time of the Brimlock level editor for Quake"},
+      {"bldosrt-texture-list", "bldosrt-texture-list - make the texture list of the Brimlock run-time"},
+  };
+  for (const auto& expected : pages) {
+    const ManPage page = ShowManPage(man_directory, expected.name);
+    EXPECT_EQ(page.exit_code, 0) << expected.name;
+    EXPECT_NE(page.shown.find(expected.title), std::string::npos) << page.shown;
+    EXPECT_NE(page.shown.find(std::string("bldosrt ") + BLDOSRT_VERSION), std::string::npos) << page.shown;
+    EXPECT_EQ(page.warnings, "") << expected.name;
+  }
+}
+
+TEST(Install, TheInstalledBlPlaysTheSampleAndItsManPagesShow) {
+  TempDir dir;
+  const std::string prefix = dir / "prefix";
+  ASSERT_EQ(RunProgram({BLDOSRT_CMAKE, "--install", kBuildDir, "--prefix", prefix}).exit_code, 0);
+  EXPECT_EQ(ListTree(prefix), kInstalledFiles);
+  for (const char* program : {"bl", "bldosrt", "bldosrt-texture-list"}) {
+    EXPECT_EQ(access((prefix + "/bin/" + program).c_str(), X_OK), 0) << program;
+  }
+  EXPECT_EQ(ReadFile(prefix + "/share/doc/bldosrt/BL.BAT"), ReadFile(std::string(BLDOSRT_SOURCE_DIR) + "/dist/BL.BAT"));
+  EXPECT_EQ(ReadFile(prefix + "/share/doc/bldosrt/README.md"), ReadFile(std::string(BLDOSRT_SOURCE_DIR) + "/README.md"));
+  ExpectManPages(prefix + "/share/man");
+
+  // The help names the example BL.BAT where it was installed.
+  const ProgramResult help = RunProgram({prefix + "/bin/bl", "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.output.find("(an example: " + prefix + "/bin/../share/doc/bldosrt/BL.BAT)"), std::string::npos)
+      << help.output;
+
+  // The sample without its texture list: the installed bl makes it with the installed maker, runs
+  // the installed run-time beside it, and the stand-ins then say what they would do.
+  const std::string sample = dir / "sample";
+  ASSERT_EQ(RunProgram({MakeSampleBinary(), sample}).exit_code, 0);
+  std::filesystem::remove(sample + "/BLDOSRT.TEX");
+  TerminalRun program(sample, prefix + "/bin/bl");
+  program.Start({"castle"}, {"--unset=BLDOSRT", "--unset=QUAKE_ENGINE"});
+  ASSERT_NO_FATAL_FAILURE(PlayThroughSample(program));
+  EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
+  EXPECT_EQ(program.Stderr(), "");
+  const std::string shown = program.Session().CaptureText(true);
+  EXPECT_NE(shown.find("bl: made BLDOSRT.TEX: 4 textures from 1 map in "), std::string::npos) << shown;
+  EXPECT_TRUE(PathExists(sample + "/BLDOSRT.TEX"));
+  EXPECT_NE(shown.find(kSampleStandIns), std::string::npos) << shown;
+}
+
+// The package that `make package` builds: its name, version, the libraries it needs, the
+// installed files for /usr, and programs that run from it.
+TEST(DebianPackage, HoldsTheInstalledFilesAndNamesTheLibrariesItNeeds) {
+  if (access("/usr/bin/dpkg-deb", X_OK) != 0) GTEST_SKIP() << "dpkg-deb is not installed";
+  TempDir dir;
+  const ProgramResult built = RunProgram({BLDOSRT_CPACK, "-G", "DEB", "--config", kBuildDir + "/CPackConfig.cmake", "-B",
+                                          dir.Path()});
+  ASSERT_EQ(built.exit_code, 0) << built.output;
+  std::string deb;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    if (entry.path().extension() == ".deb") deb = entry.path().string();
+  }
+  ASSERT_FALSE(deb.empty()) << ListTree(dir.Path());
+  EXPECT_EQ(std::filesystem::path(deb).filename().string().rfind(std::string("bldosrt_") + BLDOSRT_VERSION + "_", 0), 0u)
+      << deb;
+
+  auto field = [&](const char* name) { return RunProgram({"dpkg-deb", "--field", deb, name}).output; };
+  EXPECT_EQ(field("Package"), "bldosrt\n");
+  EXPECT_EQ(field("Version"), std::string(BLDOSRT_VERSION) + "\n");
+  EXPECT_EQ(field("Section"), "games\n");
+  EXPECT_NE(field("Depends").find("libncursesw6"), std::string::npos) << field("Depends");
+  EXPECT_EQ(field("Description").rfind("run-time of the Brimlock level editor for Quake\n bldosrt plays", 0), 0u)
+      << field("Description");
+
+  const std::string root = dir / "root";
+  ASSERT_EQ(RunProgram({"dpkg-deb", "--extract", deb, root}).exit_code, 0);
+  EXPECT_EQ(ListTree(root + "/usr"), kInstalledFiles);
+  ExpectManPages(root + "/usr/share/man");
+  EXPECT_EQ(RunProgram({root + "/usr/bin/bl", "--help"}).exit_code, 0);
+  const ProgramResult version = RunProgram({root + "/usr/bin/bldosrt", "--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.output, std::string("bldosrt ") + BLDOSRT_VERSION + "\n");
+}
+
+}  // namespace
+}  // namespace bldosrt::test
