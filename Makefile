@@ -20,16 +20,16 @@ test: deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Plays the sample that tools/make_sample writes through bl, in this terminal: the run-time, then
-# the sample's stand-in map tools and engine.
-demo: build
+# the sample's stand-in map tools and engine; ends with bl's exit status.
+demo: deps build
 	@rm -rf $(BUILD)/sample && $(BUILD)/make_sample $(BUILD)/sample >/dev/null
 	@cd $(BUILD)/sample && BLDOSRT="$(abspath $(BUILD))/bldosrt" "$(CURDIR)/dist/bl" castle; status=$$?; \
-	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT
+	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT; exit $$status
 
 # Installs bldosrt, bl and bldosrt-texture-list into $(PREFIX)/bin, the man pages and the
 # documentation with the example BL.BAT below $(PREFIX)/share; DESTDIR stages it elsewhere.
 install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+	@cmake --install $(BUILD) --prefix "$(abspath $(PREFIX))"
 
 # Builds the Debian package of the same files (for /usr) in $(BUILD)/.
 package: build
