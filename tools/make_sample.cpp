@@ -22,11 +22,6 @@ using namespace bldosrt::test;
 
 namespace {
 
-// progs.dat type numbers.
-constexpr std::uint16_t kString = 1;
-constexpr std::uint16_t kFloat = 2;
-constexpr std::uint16_t kEntity = 4;
-
 // The castle: a closed room of stone on a floor of one of Quake's own textures, with a moat of
 // Quake's water, a light and a start; a ring of four pillars that a duplicator copies from one;
 // and two brush entities, a gate of stone and a torch whose flames are animated.
@@ -70,23 +65,14 @@ constexpr const char* kCastlePatch =
     "BIND \"l\", \"Lantern while held\", Lantern;\r\n"
     "BIND \"F5\", \"Where am I\", WhereAmI;\r\n";
 
-// Quake's program as far as the patch needs it: self and the player's impulse, bprint, the
-// functions the engine calls, W_WeaponFrame (which the key dispatcher replaces) and
-// ClientConnect (which the patch replaces).
+// Quake's program as far as the patch needs it: the usual globals and fields (self and the
+// player's impulse among them), bprint, W_WeaponFrame (which the key dispatcher replaces), and the
+// functions the engine calls, ClientConnect among them (which the patch replaces).
 Bytes BaseProgram() {
-  ProgsBuilder base;
-  base.Global("self", kEntity);
-  base.Global("other", kEntity);
-  base.Global("world", kEntity);
-  base.Global("time", kFloat);
-  base.Global("mapname", kString);
-  base.Field("classname", kString);
-  base.Field("health", kFloat);
-  base.Field("impulse", kFloat);
-  base.Function("bprint", {1}, 23);
-  for (const char* name : {"main", "StartFrame", "PlayerPreThink", "PlayerPostThink", "ClientKill", "ClientConnect",
-                           "PutClientInServer", "ClientDisconnect", "SetNewParms", "SetChangeParms", "W_WeaponFrame",
-                           "worldspawn", "info_player_start", "light", "func_door", "func_wall"}) {
+  ProgsBuilder base = QuakeLikeBase();
+  for (const char* name : {"main", "StartFrame", "PlayerPostThink", "ClientKill", "ClientConnect", "PutClientInServer",
+                           "ClientDisconnect", "SetNewParms", "SetChangeParms", "worldspawn", "info_player_start",
+                           "light", "func_door", "func_wall"}) {
     base.Function(name);
   }
   return base.Build();
