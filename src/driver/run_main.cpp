@@ -141,7 +141,7 @@ void EndRun(RunContext& run, const std::string& exit_arguments) {
   crt.GotoXY(1, 1);
   crt.Screen().DeleteRow();
   crt.GotoXY(1, TextScreen::kRows);
-  AppendExitLine(kExitBatch, Cut(exit_arguments, kMaxString));
+  AppendExitLine(kExitBatch, exit_arguments);
   crt.Finish();
   throw RunEnded{0};
 }

@@ -23,7 +23,9 @@ struct RunContext {
   std::vector<std::string> arguments;  // the command line: package names
   std::string QuakeDirectory;          // never ending in "\" once set
   PackageState package;
-  std::string ExitArguments;  // the tail of the exit line, at most 255 characters
+  // The tail of the exit line, kept whole however long: a cut would leave the batch a broken map
+  // name and no launch.
+  std::string ExitArguments;
   UsedTextures used_textures;
   TextureList texture_list;
   std::vector<std::string> BindingList;
@@ -40,7 +42,7 @@ struct RunState {
   std::unique_ptr<ReadStream> ProgsSource;  // the progs.dat the patch compiler extends
 };
 
-// Appends a part of the exit line's tail; what would pass 255 characters is cut off.
+// Appends a part of the exit line's tail.
 void AppendExitArguments(RunContext& run, std::string_view part);
 
 }  // namespace bldosrt

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "support/package_builder.h"
 #include "support/run_fixture.h"
 
@@ -106,19 +108,31 @@ TEST(RunMain, WithoutMapsToRebuildTheToolDirectoryIsNotChecked) {
   EXPECT_EQ(run.ExitLine(), "BL.BAT /q");
 }
 
-TEST(RunMain, TheExitLineIsCutAt255Characters) {
-  test::RunFixture run;
-  PackageBuilder builder;
-  for (int i = 0; i < 30; ++i) {
-    const std::string name = "map" + std::to_string(10000 + i);
-    builder.Add(name, EntryType::kMap, MapHead(name));
+// "lmap0000", "lmap0001", ...
+std::string NumberedMapName(int number) {
+  char name[16];
+  std::snprintf(name, sizeof name, "lmap%04d", number);
+  return name;
+}
+
+// Far past 255 characters the exit line still names every map to rebuild, in package order, and
+// ends with the launch of the first.
+TEST(RunMain, TheExitLineIsWholeHoweverManyMapsNeedRebuilding) {
+  for (const int count : {30, 200}) {
+    SCOPED_TRACE(count);
+    test::RunFixture run;
+    PackageBuilder builder;
+    std::string expected = "BL.BAT";
+    for (int i = 0; i < count; ++i) {
+      const std::string name = NumberedMapName(i);
+      builder.Add(name, EntryType::kMap, MapHead(name));
+      expected += " /b " + name;
+    }
+    builder.WriteTo(run.At("many.blx"));
+    run.Keys().PushKeys({13});
+    EXPECT_EQ(run.Run({"many"}), 0);
+    EXPECT_EQ(run.ExitLine(), expected + " /q +map lmap0000");
   }
-  builder.WriteTo(run.At("many.blx"));
-  run.Keys().PushKeys({13});
-  EXPECT_EQ(run.Run({"many"}), 0);
-  const std::string line = run.ExitLine();
-  EXPECT_EQ(line.size(), 6u + 255u);
-  EXPECT_EQ(line.substr(0, 22), "BL.BAT /b map10000 /b ");
 }
 
 TEST(RunMain, TheWorkingDirectoryOfTheLastRunIsCleared) {

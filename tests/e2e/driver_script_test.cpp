@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "support/map_builder.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
@@ -28,10 +30,10 @@ class DriverScriptTest : public ::testing::Test {
         .WriteTo(dir_ / "castle.blx");
   }
 
-  // Runs the driver on the castle with the keys; gives its exit code.
-  int Play(const std::vector<std::string>& keys) {
+  // Runs the driver on the package with the keys; gives its exit code.
+  int Play(const std::vector<std::string>& keys, const std::string& package = "castle") {
     TerminalRun program(dir_.Path(), std::string(BLDOSRT_SOURCE_DIR) + "/dist/bl");
-    program.Start({"castle"}, {std::string("BLDOSRT=") + BLDOSRT_BINARY});
+    program.Start({package}, {std::string("BLDOSRT=") + BLDOSRT_BINARY});
     EXPECT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText();
     program.Session().SendKeys(keys);
     EXPECT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
@@ -50,6 +52,40 @@ TEST_F(DriverScriptTest, EnterRebuildsTheMapAndLaunchesQuakeOnIt) {
             "qbsp castle.map in maps\nvis castle in maps\nlight castle in maps\n"
             "quake -game BrlkExec +map castle in quake\n");
   EXPECT_EQ(ReadText(dir_ / "BLDOSRT~.BAT"), "@echo off\r\nBL.BAT /b castle /q +map castle\r\n");
+}
+
+// A package of that many maps without BSP files, "lmap0000" first: the exit line that the driver
+// gets to read and the tool calls it should make for it.
+struct ManyMaps {
+  std::string exit_line = "BL.BAT";
+  std::string calls;
+};
+ManyMaps WriteManyMaps(const std::string& path, int count) {
+  ManyMaps expected;
+  PackageBuilder builder;
+  for (int i = 0; i < count; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "lmap%04d", i);
+    builder.Add(name, EntryType::kMap, MapEntryData(name, BrushEntity(Keys({"classname=worldspawn"}))));
+    expected.exit_line += std::string(" /b ") + name;
+    expected.calls += std::string("qbsp ") + name + ".map in maps\nvis " + name + " in maps\nlight " + name + " in maps\n";
+  }
+  builder.WriteTo(path);
+  expected.exit_line += " /q +map lmap0000";
+  expected.calls += "quake -game BrlkExec +map lmap0000 in quake\n";
+  return expected;
+}
+
+// Far beyond 255 characters, the driver still gets the whole exit line and acts on every part.
+TEST_F(DriverScriptTest, EveryMapOfALongExitLineIsRebuiltAndQuakeLaunched) {
+  for (const int count : {30, 200}) {
+    SCOPED_TRACE(count);
+    std::remove((dir_ / "calls").c_str());
+    const ManyMaps expected = WriteManyMaps(dir_ / "many.blx", count);
+    EXPECT_EQ(Play({"Enter"}, "many"), 0) << stderr_;
+    EXPECT_EQ(ReadText(dir_ / "BLDOSRT~.BAT"), "@echo off\r\n" + expected.exit_line + "\r\n");
+    EXPECT_EQ(Calls(), expected.calls);
+  }
 }
 
 TEST_F(DriverScriptTest, EscStopsWithoutRunningAnything) {
