@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 #include "platform/text_screen.h"
 
@@ -35,9 +37,16 @@ inline constexpr int kF12 = 134;
 // Where the text screen is shown and keys come from: the terminal, or a script in tests.
 class Terminal {
  public:
+  using Clock = std::chrono::steady_clock;
+
   virtual ~Terminal() = default;
   // Brings what the player sees up to date with the cell buffer.
   virtual void Show(const TextScreen& screen) = 0;
+  // The time that paces the drawings during work.
+  virtual Clock::time_point Now() { return Clock::now(); }
+  // False when the screen is to be drawn only at the waits for a key and at the end, as a
+  // benchmark's baseline does.
+  virtual bool DrawsDuringWork() const { return true; }
   // Waits for a key and returns one DOS key code byte; an extended key gives 0 on one call and
   // its scan code on the next.
   virtual int ReadKey() = 0;
@@ -48,20 +57,29 @@ class Terminal {
 };
 
 // The text screen and keyboard of the run: a cell buffer shown on a terminal. The screen is
-// shown before each wait for a key.
+// shown at once before each wait for a key and at the end; while the run works, Update shows it
+// when it has changed, at most once per kDrawInterval, so the player sees the log grow at a
+// cost that stays small however fast the lines come.
 class Crt {
  public:
+  static constexpr std::chrono::milliseconds kDrawInterval{30};
+
   explicit Crt(Terminal& terminal) : terminal_(terminal) {}
 
   TextScreen& Screen() { return screen_; }
   const TextScreen& Screen() const { return screen_; }
   int ReadKey() {
-    terminal_.Show(screen_);
+    Show();
     return terminal_.ReadKey();
   }
   bool KeyWaiting() { return terminal_.KeyWaiting(); }
   void Bell() { terminal_.Bell(); }
   void Finish() { terminal_.Finish(screen_); }
+  // Shows the screen now.
+  void Show();
+  // Called where the screen is whole during work: shows it when it changed since the last
+  // drawing and that drawing is at least kDrawInterval old; the first screen is shown at once.
+  void Update();
 
   // Shorthands for the screen operations.
   void SetAttribute(std::uint8_t attribute) { screen_.SetAttribute(attribute); }
@@ -70,8 +88,12 @@ class Crt {
   void ClearToEndOfRow() { screen_.ClearToEndOfRow(); }
 
  private:
+  void ShowAt(Terminal::Clock::time_point now);
+
   Terminal& terminal_;
   TextScreen screen_;
+  std::optional<std::uint64_t> shown_revision_;  // the screen's revision when last shown
+  Terminal::Clock::time_point shown_at_{};
 };
 
 }  // namespace bldosrt

@@ -44,6 +44,8 @@ class TextScreen {
   void DeleteRow();
 
   const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
+  // Counts the changes to the cells and the cursor: equal counts, nothing to draw in between.
+  std::uint64_t Revision() const { return revision_; }
   // The characters of a row, columns `first` to `last`, as a string.
   std::string RowText(int row, int first = 1, int last = kColumns) const;
 
@@ -54,6 +56,7 @@ class TextScreen {
   std::uint8_t attribute_ = 0x07;
   int column_ = 1;
   int row_ = 1;
+  std::uint64_t revision_ = 0;
 };
 
 }  // namespace bldosrt

@@ -97,6 +97,7 @@ void InitScreen(Console& console) {
   console.LogCap = kNoLogCap;
   console.log.lines.clear();
   RedrawLog(console);
+  crt.Update();
 }
 
 void ShowWorking(Console& console) {
@@ -141,6 +142,7 @@ void LogLine(Console& console, std::string_view text, std::uint8_t attribute) {
   top = std::min(top, static_cast<int>(console.LogCap));
   console.LogTop = static_cast<std::int16_t>(std::max(top, 0));
   RedrawLog(console);
+  console.crt.Update();
 }
 
 void HoldLogView(Console& console) {

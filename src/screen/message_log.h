@@ -65,7 +65,8 @@ struct Console {
   int LineCount() const { return static_cast<int>(log.lines.size()); }
 };
 
-// Draws the whole screen and empties the log.
+// Draws the whole screen and empties the log. The terminal shows it at once, and the log as it
+// grows while the run works.
 void InitScreen(Console& console);
 // Appends a line and redraws the window so the newest lines show (unless HoldLogView capped it).
 void LogLine(Console& console, std::string_view text, std::uint8_t attribute);

@@ -135,6 +135,26 @@ TEST(RunMain, TheExitLineIsWholeHoweverManyMapsNeedRebuilding) {
   }
 }
 
+TEST(RunMain, TheFirstScreenIsDrawnBeforeAnythingIsUnpackedAndTheLogWhileItGrows) {
+  test::RunFixture run;
+  PackageBuilder builder;
+  for (int i = 0; i < 200; ++i) {
+    builder.Add("f" + std::to_string(i), EntryType::kFileDef, test::FileDefData("x", "f" + std::to_string(i) + ".txt"));
+  }
+  builder.WriteTo(run.At("files.blx"));
+  run.Keys().SetClockStep(std::chrono::milliseconds(10));
+  run.Keys().PushKeys({13});
+  EXPECT_EQ(run.Run({"files"}), 0);
+  ASSERT_TRUE(run.Terminal().FirstShown().has_value());
+  const TextScreen& first = *run.Terminal().FirstShown();
+  EXPECT_EQ(first.RowText(1, 4, 11), "BRIMLOCK");
+  EXPECT_EQ(first.RowText(3, 2, 79), std::string(78, ' '));
+  EXPECT_EQ(first.RowText(25, 1, 24), " Working, please wait...");
+  // 200 entries log over 200 lines; a drawing every third of them at 10 ms a line.
+  EXPECT_GT(run.Terminal().Shows(), 40);
+  EXPECT_LT(run.Terminal().Shows(), 100);
+}
+
 TEST(RunMain, TheWorkingDirectoryOfTheLastRunIsCleared) {
   test::RunFixture run;
   test::MakeDirs(run.Work() + "/maps");

@@ -367,6 +367,17 @@ TEST_F(ReadLogInputTest, ALongAnswerShowsItsEndInsideTheFrameAndIsKeptWhole) {
   EXPECT_EQ(shown.CursorColumn(), 79);
 }
 
+TEST_F(MessageLogTest, ABurstOfLinesIsDrawnFarFewerTimesThanLoggedAndItsEndAtTheNextWait) {
+  terminal_.SetClockStep(std::chrono::milliseconds(1));
+  const int before = terminal_.Shows();
+  LogNumbered(10000);
+  EXPECT_GT(terminal_.Shows() - before, 100);
+  EXPECT_LT(terminal_.Shows() - before, 1000);
+  Browse({});
+  EXPECT_EQ(terminal_.Shown().RowText(23, 2, 11), " line 9999");
+  EXPECT_EQ(terminal_.Shown().RowText(25, 61, 66), "Enter ");
+}
+
 TEST_F(MessageLogTest, AFullLogRefusesLinesButStillShowsAFatalError) {
   console_.log.lines.assign(MessageLog::kMaxLines - 1, Line(0x1E, "old"));
   LogLine(console_, "last", log_attr::kMessage);
