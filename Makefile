@@ -37,8 +37,9 @@ package: build
 
 bench:
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLDOSRT_BENCH=ON >/dev/null
-	@cmake --build $(BUILD)-bench -j $(JOBS) --target bldosrt_bench bldosrt
+	@cmake --build $(BUILD)-bench -j $(JOBS) --target bldosrt_bench bldosrt bldosrt_whole_run_bench
 	@$(BUILD)-bench/bldosrt_bench
+	@$(BUILD)-bench/bldosrt_whole_run_bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench

@@ -118,7 +118,7 @@ std::string AnsiAttribute(std::uint8_t attribute) {
 
 }  // namespace
 
-CursesTerminal::CursesTerminal() {
+CursesTerminal::CursesTerminal(const TerminalOptions& options) : options_(options) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) throw TerminalError("the terminal: not a terminal");
   // Only the character type follows the environment (for the terminal's UTF-8); the reasons in
   // error reports stay in the C locale, plain ASCII.
@@ -134,6 +134,9 @@ CursesTerminal::CursesTerminal() {
   nonl();
   keypad(stdscr, TRUE);
   set_escdelay(50);
+  // A drawing is never cut short by keys typed ahead: a key pressed while the run works waits
+  // for its question, and the screen meanwhile stays whole.
+  typeahead(-1);
   if (has_colors()) {
     start_color();
     many_colours_ = COLORS >= 16 && COLOR_PAIRS > 128;

@@ -15,12 +15,18 @@ class TerminalError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How the terminal backend draws.
+struct TerminalOptions {
+  // Off only for a benchmark's baseline: the screen is then drawn at the waits for a key only.
+  bool draw_during_work = true;
+};
+
 // The terminal backend: draws the cell buffer at the top left with ncursesw (code page 437 as
 // Unicode, the 16 DOS colours, bit 7 as blink) sending only what changed, and turns terminal keys
 // into DOS keys. The terminal is restored on every way out, signals included.
 class CursesTerminal : public Terminal {
  public:
-  CursesTerminal();
+  explicit CursesTerminal(const TerminalOptions& options = {});
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
   CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -30,6 +36,7 @@ class CursesTerminal : public Terminal {
   bool KeyWaiting() override;
   void Bell() override;
   void Finish(const TextScreen& screen) override;
+  bool DrawsDuringWork() const override { return options_.draw_during_work; }
 
  private:
   // Reads terminal input until it yields DOS key codes, queued in pending_.
@@ -42,6 +49,7 @@ class CursesTerminal : public Terminal {
   short PairFor(std::uint8_t attribute) const;
   void Leave();
 
+  TerminalOptions options_;
   std::deque<int> pending_;
   TextScreen wanted_;               // the screen as it should be shown
   std::optional<TextScreen> drawn_;  // what the terminal shows now, when known

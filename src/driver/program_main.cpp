@@ -1,0 +1,59 @@
+#include "driver/program_main.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "driver/run_main.h"
+#include "driver/usage.h"
+#include "platform/cp437.h"
+#include "platform/io_error.h"
+
+namespace bldosrt {
+namespace {
+
+// Arguments are separated by blanks or control characters, with no quoting.
+std::vector<std::string> SplitArguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    std::string current;
+    for (const char* c = argv[i]; *c != '\0'; ++c) {
+      if (static_cast<unsigned char>(*c) <= 32) {
+        if (!current.empty()) arguments.push_back(std::move(current));
+        current.clear();
+      } else {
+        current += *c;
+      }
+    }
+    if (!current.empty()) arguments.push_back(std::move(current));
+  }
+  return arguments;
+}
+
+}  // namespace
+
+int ProgramMain(int argc, char** argv, const TerminalOptions& terminal_options) {
+  const std::vector<std::string> arguments = SplitArguments(argc, argv);
+  if (const auto information = InformationRequested(arguments)) {
+    std::fputs(information->c_str(), stdout);
+    return 0;
+  }
+  std::string failure;
+  try {
+    CursesTerminal terminal(terminal_options);
+    return RunMain(terminal, arguments);
+  } catch (const IoError& error) {
+    failure = error.what();
+  } catch (const TerminalError& error) {
+    failure = error.what();
+  } catch (const std::exception& error) {
+    // Anything else (memory exhausted, ...) still leaves the terminal restored and says why.
+    failure = std::string("the run: ") + error.what();
+  }
+  // The terminal is restored by now; the report shows every byte as a glyph.
+  std::fprintf(stderr, "bldosrt: %s\n", Cp437ToUtf8(failure).c_str());
+  return 2;
+}
+
+}  // namespace bldosrt

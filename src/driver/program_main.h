@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/curses_terminal.h"
+
+namespace bldosrt {
+
+// The whole program as `main` runs it: "--help" or "--version" prints its text; otherwise the
+// package names from the command line, the screen and keys on the terminal, and every failure
+// reported on stderr as one line with exit code 2. Returns the exit code.
+int ProgramMain(int argc, char** argv, const TerminalOptions& terminal_options = {});
+
+}  // namespace bldosrt
