@@ -3,7 +3,8 @@
 // same program drawing only at the waits for a key. Each run ends with an Enter typed once the
 // screen shows, which the program reads at "GO !". Reported per variant: the median and the
 // lowest wall time and CPU time (user + system) of the runs, and for the live screen the time
-// from the start of the process to " Working, please wait..." on the terminal.
+// from the start of the process to " Working, please wait..." on the terminal. On a machine that
+// others share, the lowest times are the ones to compare: interference only ever adds.
 //
 //   bldosrt_whole_run_bench [MAPS [BRUSHES [RUNS]]]      (default 320 maps of 5000 brushes, 5 runs)
 #include <fcntl.h>
@@ -36,6 +37,7 @@ struct RunTiming {
   double wall_s = 0;
   double cpu_s = 0;
   double first_screen_ms = -1;  // -1: " Working, please wait..." never came
+  double terminal_kb = 0;       // what the program sent to the terminal
   int exit_code = -1;
 };
 
@@ -89,6 +91,7 @@ RunTiming TimeRun(const std::string& binary, const std::string& directory) {
     const ssize_t got = read(master, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // EIO: the program has ended and closed the terminal
+    timing.terminal_kb += got / 1e3;
     recent = recent.substr(recent.size() > 64 ? recent.size() - 64 : 0) + std::string(buffer, got);
     if (timing.first_screen_ms < 0 && recent.find("please wait...") != std::string::npos) {
       timing.first_screen_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -157,6 +160,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: the run ended with exit code %d\n", series->label, timing.exit_code);
         return 1;
       }
+      std::printf("  run %d %-12s wall %.3f s  cpu %.3f s  %.0f kB to the terminal\n", run + 1, series->label,
+                  timing.wall_s, timing.cpu_s, timing.terminal_kb);
+      std::fflush(stdout);
       series->wall.push_back(timing.wall_s);
       series->cpu.push_back(timing.cpu_s);
       if (series == &live) series->first_screen.push_back(timing.first_screen_ms);
