@@ -2,12 +2,14 @@
 
 #include <curses.h>
 #include <signal.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,11 +25,12 @@ constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr std::size_t kCaughtSignalCount = sizeof kCaughtSignals / sizeof kCaughtSignals[0];
 
-// What the signal handler needs, prepared before any signal can come: the terminal modes to put
-// back and the escape sequence that turns keypad transmit off, leaves the alternate screen and
-// shows the cursor. The modes are those of the shell, taken before curses starts: initscr
+// What the signal handler needs, prepared before any signal can come: the terminal, the modes to
+// put back and the escape sequence that turns keypad transmit off, leaves the alternate screen
+// and shows the cursor. The modes are those of the shell, taken before curses starts: newterm
 // already turns off echo and the CR/LF translations.
 struct SignalRestore {
+  int descriptor = STDOUT_FILENO;
   termios modes{};
   bool have_modes = false;
   char sequence[256] = {};
@@ -39,21 +42,42 @@ SignalRestore signal_restore;  // written before the handlers are installed, the
 
 extern "C" void RestoreAndDie(int signal_number) {
   if (signal_restore.sequence_length > 0) {
-    ssize_t ignored = write(STDOUT_FILENO, signal_restore.sequence, signal_restore.sequence_length);
+    ssize_t ignored = write(signal_restore.descriptor, signal_restore.sequence, signal_restore.sequence_length);
     (void)ignored;
   }
-  if (signal_restore.have_modes) tcsetattr(STDIN_FILENO, TCSANOW, &signal_restore.modes);
+  if (signal_restore.have_modes) tcsetattr(signal_restore.descriptor, TCSANOW, &signal_restore.modes);
   signal(signal_number, SIG_DFL);
   raise(signal_number);
 }
 
-void SaveShellModes() { signal_restore.have_modes = tcgetattr(STDIN_FILENO, &signal_restore.modes) == 0; }
+void SaveShellModes(int descriptor) {
+  signal_restore.descriptor = descriptor;
+  signal_restore.have_modes = tcgetattr(descriptor, &signal_restore.modes) == 0;
+}
 
 // A terminal capability string, empty when the terminal has none.
 std::string Capability(const char* name) {
   const char* text = tigetstr(const_cast<char*>(name));
   if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return {};
   return text;
+}
+
+// The report for a terminal that cannot show the screen, with its type as the environment names it.
+std::string CannotShowScreen() {
+  const char* type = std::getenv("TERM");
+  return std::string("the terminal: cannot show an 80 x 25 screen (TERM=") + (type != nullptr ? type : "") + ")";
+}
+
+// The screen needs cursor addressing: a terminal type that terminfo does not know (TERM unset
+// included), a hard-copy or generic one, or one without "cup" cannot show it. Looks at the
+// terminal's description only, so a refused terminal is left exactly as it was.
+void RefuseTerminalWithoutAddressing(int descriptor) {
+  int status = 0;
+  if (setupterm(nullptr, descriptor, &status) != OK) throw TerminalError(CannotShowScreen());
+  const bool addressable = !Capability("cup").empty() && tigetflag(const_cast<char*>("hc")) <= 0 &&
+                           tigetflag(const_cast<char*>("gn")) <= 0;
+  del_curterm(cur_term);
+  if (!addressable) throw TerminalError(CannotShowScreen());
 }
 
 void PrepareSignalRestore() {
@@ -119,12 +143,14 @@ std::string AnsiAttribute(std::uint8_t attribute) {
 }  // namespace
 
 CursesTerminal::CursesTerminal(const TerminalOptions& options) : options_(options) {
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) throw TerminalError("the terminal: not a terminal");
   // Only the character type follows the environment (for the terminal's UTF-8); the reasons in
   // error reports stay in the C locale, plain ASCII.
   std::setlocale(LC_CTYPE, "");
-  SaveShellModes();
-  if (initscr() == nullptr) throw TerminalError("the terminal: it cannot be used");
+  RefuseTerminalWithoutAddressing(device_.Descriptor());
+  SaveShellModes(device_.Descriptor());
+  curses_screen_ = newterm(nullptr, device_.Output(), device_.Input());
+  if (curses_screen_ == nullptr) throw TerminalError(CannotShowScreen());
+  set_term(curses_screen_);
   active_ = true;
   alternate_screen_ = !Capability("smcup").empty();
   PrepareSignalRestore();
@@ -150,7 +176,10 @@ CursesTerminal::CursesTerminal(const TerminalOptions& options) : options_(option
   }
 }
 
-CursesTerminal::~CursesTerminal() { Leave(); }
+CursesTerminal::~CursesTerminal() {
+  Leave();
+  if (curses_screen_ != nullptr) delscreen(curses_screen_);
+}
 
 void CursesTerminal::Leave() {
   if (!active_) return;
@@ -295,8 +324,8 @@ void CursesTerminal::Finish(const TextScreen& screen) {
     }
     picture += "\x1b[0m\r\n";
   }
-  std::fwrite(picture.data(), 1, picture.size(), stdout);
-  std::fflush(stdout);
+  std::fwrite(picture.data(), 1, picture.size(), device_.Output());
+  std::fflush(device_.Output());
 }
 
 }  // namespace bldosrt

@@ -2,18 +2,15 @@
 
 #include <deque>
 #include <optional>
-#include <stdexcept>
 
 #include "platform/cp437.h"
 #include "platform/terminal.h"
+#include "platform/terminal_device.h"
+
+// The backend's screen as curses knows it; only the backend looks inside.
+struct screen;
 
 namespace bldosrt {
-
-// The terminal cannot be used (no terminal, or curses refused it).
-class TerminalError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // How the terminal backend draws.
 struct TerminalOptions {
@@ -26,6 +23,8 @@ struct TerminalOptions {
 // into DOS keys. The terminal is restored on every way out, signals included.
 class CursesTerminal : public Terminal {
  public:
+  // Throws TerminalError when there is no terminal, or one that cannot show the screen: then the
+  // terminal is left as it was.
   explicit CursesTerminal(const TerminalOptions& options = {});
   ~CursesTerminal() override;
   CursesTerminal(const CursesTerminal&) = delete;
@@ -50,6 +49,8 @@ class CursesTerminal : public Terminal {
   void Leave();
 
   TerminalOptions options_;
+  TerminalDevice device_;
+  ::screen* curses_screen_ = nullptr;
   std::deque<int> pending_;
   TextScreen wanted_;               // the screen as it should be shown
   std::optional<TextScreen> drawn_;  // what the terminal shows now, when known

@@ -31,9 +31,10 @@ class DriverScriptTest : public ::testing::Test {
   }
 
   // Runs the driver on the package with the keys; gives its exit code.
-  int Play(const std::vector<std::string>& keys, const std::string& package = "castle") {
+  int Play(const std::vector<std::string>& keys, const std::string& package = "castle",
+           const std::string& redirection = "") {
     TerminalRun program(dir_.Path(), std::string(BLDOSRT_SOURCE_DIR) + "/dist/bl");
-    program.Start({package}, {std::string("BLDOSRT=") + BLDOSRT_BINARY});
+    program.Start({package}, {std::string("BLDOSRT=") + BLDOSRT_BINARY}, redirection);
     EXPECT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText();
     program.Session().SendKeys(keys);
     EXPECT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
@@ -86,6 +87,15 @@ TEST_F(DriverScriptTest, EveryMapOfALongExitLineIsRebuiltAndQuakeLaunched) {
     EXPECT_EQ(ReadText(dir_ / "BLDOSRT~.BAT"), "@echo off\r\n" + expected.exit_line + "\r\n");
     EXPECT_EQ(Calls(), expected.calls);
   }
+}
+
+// `bl castle > play.log`: the screen and the keys still work, and the log holds what bl printed.
+TEST_F(DriverScriptTest, WithItsOutputInAFileTheGameIsPlayedAndTheFileGetsWhatBlPrints) {
+  EXPECT_EQ(Play({"Enter"}, "castle", "> play.log"), 0) << stderr_;
+  EXPECT_EQ(Calls(),
+            "qbsp castle.map in maps\nvis castle in maps\nlight castle in maps\n"
+            "quake -game BrlkExec +map castle in quake\n");
+  EXPECT_EQ(ReadText(dir_ / "play.log"), "bl: rebuilding castle\n");
 }
 
 TEST_F(DriverScriptTest, EscStopsWithoutRunningAnything) {

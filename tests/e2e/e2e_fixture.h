@@ -85,9 +85,9 @@ inline TextScreen BufferScreen(const Installation& installation, const std::vect
 class EndToEnd : public ::testing::Test {
  protected:
   void StartProgram(const std::vector<std::string>& arguments, int columns = 80, int rows = 25,
-                    const std::vector<std::string>& environment = {}) {
+                    const std::vector<std::string>& environment = {}, const std::string& redirection = "") {
     run_ = std::make_unique<TerminalRun>(installation_.Root(), BLDOSRT_BINARY, columns, rows);
-    run_->Start(arguments, environment);
+    run_->Start(arguments, environment, redirection);
   }
   TerminalRun& Program() { return *run_; }
   TmuxSession& Tmux() { return run_->Session(); }

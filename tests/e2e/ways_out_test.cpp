@@ -36,6 +36,7 @@ struct SignalCase {
   const char* name;
   int signal_number;
   const char* key;  // sent as a key when the terminal raises it, else sent with kill
+  const char* redirection = "";  // the screen then goes through /dev/tty
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
@@ -45,7 +46,7 @@ class Signals : public EndToEnd, public ::testing::WithParamInterface<SignalCase
 TEST_P(Signals, EndTheProgramAndGiveTheTerminalBack) {
   const SignalCase& c = GetParam();
   installation_.WriteCastle();
-  StartProgram({"castle"});
+  StartProgram({"castle"}, 80, 25, {}, c.redirection);
   ASSERT_TRUE(WaitForAlternateScreen());
   ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
   if (c.key != nullptr) {
@@ -65,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, Signals,
                          ::testing::Values(SignalCase{"CtrlC", SIGINT, "C-c"},
                                            SignalCase{"Term", SIGTERM, nullptr},
                                            SignalCase{"Hangup", SIGHUP, nullptr},
-                                           SignalCase{"CtrlBackslash", SIGQUIT, "C-\\"}),
+                                           SignalCase{"CtrlBackslash", SIGQUIT, "C-\\"},
+                                           SignalCase{"CtrlCRedirected", SIGINT, "C-c", "> play.log < /dev/null"},
+                                           SignalCase{"TermRedirected", SIGTERM, nullptr, "> play.log"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -309,8 +309,8 @@ bool TmuxSession::WaitForText(const std::string& text) const {
 TerminalRun::TerminalRun(const std::string& directory, const std::string& binary, int columns, int rows)
     : directory_(directory), binary_(binary), session_(directory, columns, rows) {}
 
-void TerminalRun::Start(const std::vector<std::string>& arguments,
-                        const std::vector<std::string>& environment) {
+void TerminalRun::Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                        const std::string& redirection) {
   // The script shrugs off the signals that the tests send, so it records how the program ended;
   // the program itself starts with the ordinary signal actions.
   std::string program;
@@ -329,7 +329,7 @@ void TerminalRun::Start(const std::vector<std::string>& arguments,
       ShellQuoted(PrivateFile("modes_before")) +
       "\n"
       "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " +
-      ShellQuoted(PrivateFile("pid")) + " " + program + " 2> " + ShellQuoted(PrivateFile("stderr")) +
+      ShellQuoted(PrivateFile("pid")) + " " + program + " " + redirection + " 2> " + ShellQuoted(PrivateFile("stderr")) +
       "\n"
       "status=$?\n"
       "stty -a > " +

@@ -109,8 +109,10 @@ class TerminalRun {
  public:
   TerminalRun(const std::string& directory, const std::string& binary, int columns = 80, int rows = 25);
 
-  // Starts the program with the arguments; `environment` holds settings such as "TERM=linux".
-  void Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {});
+  // Starts the program with the arguments; `environment` holds settings such as "TERM=linux",
+  // `redirection` shell redirections of its standard input and output such as "< /dev/null".
+  void Start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment = {},
+             const std::string& redirection = "");
   TmuxSession& Session() { return session_; }
   bool WaitForExit() const;
   bool Exited() const;
