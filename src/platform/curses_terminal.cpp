@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace bldosrt {
 namespace {
@@ -127,6 +128,62 @@ int ScanCodeOf(int key) {
     default: break;
   }
   if (key >= KEY_F(1) && key <= KEY_F(10)) return 59 + (key - KEY_F(1));
+  return 0;
+}
+
+// The DOS scan code of a terminal function key held with Alt, or 0.
+int AltScanCodeOf(int key) {
+  switch (key) {
+    case KEY_ENTER: return 28;
+    case KEY_BACKSPACE: return 14;
+    case KEY_HOME: return 151;
+    case KEY_UP: return 152;
+    case KEY_PPAGE: return 153;
+    case KEY_LEFT: return 155;
+    case KEY_RIGHT: return 157;
+    case KEY_END: return 159;
+    case KEY_DOWN: return 160;
+    case KEY_NPAGE: return 161;
+    case KEY_IC: return 162;
+    case KEY_DC: return 163;
+    case KEY_F(11): return 139;
+    case KEY_F(12): return 140;
+    default: break;
+  }
+  if (key >= KEY_F(1) && key <= KEY_F(10)) return 104 + (key - KEY_F(1));
+  return 0;
+}
+
+// The DOS scan code of a character key held with Alt, on the US layout and in either shift state
+// (Alt+A and Alt+Shift+A are the same key), or 0 for a character that gives none.
+int AltScanCodeOfCharacter(int character) {
+  struct KeyRow {
+    std::string_view keys;
+    std::string_view shifted;
+    int first_scan_code;
+  };
+  // Alt with the digit row gives codes of its own; the other keys give their position.
+  static constexpr KeyRow kRows[] = {
+      {"1234567890-=", "!@#$%^&*()_+", 120}, {"qwertyuiop[]", "QWERTYUIOP{}", 16},
+      {"asdfghjkl;'`", "ASDFGHJKL:\"~", 30}, {"\\zxcvbnm,./", "|ZXCVBNM<>?", 43},
+  };
+  switch (character) {
+    case 27: return 1;
+    case 127:
+    case 8: return 14;
+    case 9: return 165;
+    case '\n':
+    case '\r': return 28;
+    default: break;
+  }
+  for (const KeyRow& row : kRows) {
+    for (const std::string_view keys : {row.keys, row.shifted}) {
+      const std::size_t at = keys.find(static_cast<char>(character));
+      if (character > 32 && character < 127 && at != std::string_view::npos) {
+        return row.first_scan_code + static_cast<int>(at);
+      }
+    }
+  }
   return 0;
 }
 
@@ -272,6 +329,28 @@ void CursesTerminal::QueueKey(int key, bool function_key) {
   if (character >= 0) pending_.push_back(character);
 }
 
+void CursesTerminal::QueueEscape(bool wait) {
+  // curses gives an Esc only after the Esc wait, or at once when another key came with it: that
+  // key, already at hand, is the one held with Alt. Nothing at hand means a lone Esc.
+  timeout(0);
+  wint_t next;
+  const int kind = get_wch(&next);
+  timeout(wait ? -1 : 0);
+  const bool function_key = kind == KEY_CODE_YES;
+  if (kind == ERR || (function_key && next == KEY_RESIZE)) {
+    QueueKey(dos_key::kEsc, false);
+    if (kind != ERR) QueueKey(static_cast<int>(next), true);
+    return;
+  }
+  if (!FitsScreen()) return;
+  // Alt with a key that DOS gives no code for is no key, as the Parts ignore what they do not know.
+  const int scan = function_key ? AltScanCodeOf(static_cast<int>(next)) : AltScanCodeOfCharacter(static_cast<int>(next));
+  if (scan != 0) {
+    pending_.push_back(dos_key::kExtended);
+    pending_.push_back(scan);
+  }
+}
+
 void CursesTerminal::ReadInput(bool wait) {
   if (!active_) return;
   timeout(wait ? -1 : 0);
@@ -284,7 +363,11 @@ void CursesTerminal::ReadInput(bool wait) {
       if (!wait || errno != EINTR) return;
       continue;
     }
-    QueueKey(static_cast<int>(key), kind == KEY_CODE_YES);
+    if (kind == OK && key == dos_key::kEsc) {
+      QueueEscape(wait);
+    } else {
+      QueueKey(static_cast<int>(key), kind == KEY_CODE_YES);
+    }
   } while (wait && pending_.empty());
 }
 

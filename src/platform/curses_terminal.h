@@ -41,6 +41,8 @@ class CursesTerminal : public Terminal {
   // Reads terminal input until it yields DOS key codes, queued in pending_.
   void ReadInput(bool wait);
   void QueueKey(int wide_key, bool function_key);
+  // After an Esc from the terminal: a lone Esc, or the key that came with it held with Alt.
+  void QueueEscape(bool wait);
   bool FitsScreen() const;
   void DrawTooSmall();
   void DrawAll();
