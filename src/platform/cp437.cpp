@@ -1,6 +1,7 @@
 #include "platform/cp437.h"
 
 #include <array>
+#include <string_view>
 
 namespace bldosrt {
 namespace {
@@ -37,6 +38,54 @@ constexpr std::array<char32_t, 128> kHighGlyphs = {
     U'\u2261', U'\u00B1', U'\u2265', U'\u2264', U'\u2320', U'\u2321', U'\u00F7', U'\u2248',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u207F', U'\u00B2', U'\u25A0', U'\u00A0'};
 
+// The characters that the VT100 line-drawing set draws, by the key that names each of its glyphs.
+struct LineDrawingGlyph {
+  char key;
+  std::array<std::uint8_t, 5> characters;  // 0: no more
+};
+constexpr LineDrawingGlyph kLineDrawing[] = {
+    {'x', {0xB3, 0xBA}},                    // vertical line
+    {'q', {0xC4, 0xCD}},                    // horizontal line
+    {'l', {0xDA, 0xC9, 0xD5, 0xD6}},        // upper left corner
+    {'k', {0xBF, 0xBB, 0xB7, 0xB8}},        // upper right corner
+    {'m', {0xC0, 0xC8, 0xD3, 0xD4}},        // lower left corner
+    {'j', {0xD9, 0xBC, 0xBD, 0xBE}},        // lower right corner
+    {'t', {0xC3, 0xCC, 0xC6, 0xC7}},        // tee pointing right
+    {'u', {0xB4, 0xB9, 0xB5, 0xB6}},        // tee pointing left
+    {'v', {0xC1, 0xCA, 0xCF, 0xD0}},        // tee pointing up
+    {'w', {0xC2, 0xCB, 0xD1, 0xD2}},        // tee pointing down
+    {'n', {0xC5, 0xCE, 0xD7, 0xD8}},        // crossing lines
+    {'0', {0xDB, 0xDC, 0xDD, 0xDE, 0xDF}},  // solid block
+    {'a', {0xB0, 0xB1, 0xB2}},              // checker board
+    {'-', {24, 30}},                        // arrow pointing up
+    {'.', {25, 31}},                        // arrow pointing down
+    {',', {27, 17}},                        // arrow pointing left
+    {'+', {26, 16}},                        // arrow pointing right
+};
+
+constexpr std::array<char, 256> MakeLineDrawingTable() {
+  std::array<char, 256> table{};
+  for (const LineDrawingGlyph& glyph : kLineDrawing) {
+    for (const std::uint8_t character : glyph.characters) {
+      if (character != 0) table[character] = glyph.key;
+    }
+  }
+  return table;
+}
+constexpr std::array<char, 256> kLineDrawingKeys = MakeLineDrawingTable();
+
+// The nearest ASCII character of each code, 32 to a row; 32-126 are themselves.
+constexpr std::string_view kAsciiGlyphs =
+    " oo******oooo***><|!PS_|^v><L-^v"
+    " !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_"
+    "`abcdefghijklmnopqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+    "aiounNao?--//!<>###|++++++|+++++"
+    "++++-++++++++=+++++++++++++#####"
+    "aBGpSsutFOOd8fen=+><()/~o..vn2# ";
+static_assert(kAsciiGlyphs.size() == 256);
+
 void AppendUtf8(std::string& out, char32_t glyph) {
   const auto code = static_cast<std::uint32_t>(glyph);
   if (code < 0x80) {
@@ -64,6 +113,10 @@ char32_t Cp437ToUnicode(std::uint8_t character) {
   if (character < 128) return character;
   return kHighGlyphs[character - 128];
 }
+
+char Cp437ToLineDrawing(std::uint8_t character) { return kLineDrawingKeys[character]; }
+
+char Cp437ToAscii(std::uint8_t character) { return kAsciiGlyphs[character]; }
 
 int UnicodeToCp437(char32_t glyph) {
   if (glyph >= 32 && glyph < 127) return static_cast<int>(glyph);

@@ -1,6 +1,7 @@
 #include "platform/curses_terminal.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <signal.h>
 #include <term.h>
 #include <termios.h>
@@ -187,6 +188,13 @@ int AltScanCodeOfCharacter(int character) {
   return 0;
 }
 
+// A cell's character for a terminal without Unicode: a glyph of its line-drawing set, or ASCII.
+// curses itself puts ASCII in place of line-drawing glyphs that the terminal lacks.
+chtype NarrowGlyph(std::uint8_t character) {
+  if (const char key = Cp437ToLineDrawing(character)) return NCURSES_ACS(key);
+  return static_cast<unsigned char>(Cp437ToAscii(character));
+}
+
 std::string AnsiAttribute(std::uint8_t attribute) {
   const int foreground = attribute & 0x0F;
   const int background = (attribute >> 4) & 0x07;
@@ -210,6 +218,11 @@ CursesTerminal::CursesTerminal(const TerminalOptions& options) : options_(option
   set_term(curses_screen_);
   active_ = true;
   alternate_screen_ = !Capability("smcup").empty();
+  // Outside a UTF-8 locale the terminal cannot be sent Unicode: its line-drawing set and ASCII
+  // stand in.
+  unicode_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  enter_line_drawing_ = Capability("smacs");
+  leave_line_drawing_ = Capability("rmacs");
   PrepareSignalRestore();
   InstallSignalHandlers();
   cbreak();
@@ -267,12 +280,25 @@ void CursesTerminal::DrawTooSmall() {
 }
 
 void CursesTerminal::DrawCell(int column, int row, const Cell& cell) {
-  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.character)), L'\0'};
   attr_t attributes = (cell.attribute & 0x80) ? A_BLINK : A_NORMAL;
   if (!many_colours_ && (cell.attribute & 0x08)) attributes |= A_BOLD;
+  const short pair = PairFor(cell.attribute & 0x7F);
+  if (!unicode_) {
+    mvaddch(row - 1, column - 1, NarrowGlyph(cell.character) | attributes | COLOR_PAIR(pair));
+    return;
+  }
+  wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.character)), L'\0'};
   cchar_t wide;
-  setcchar(&wide, glyph, attributes, PairFor(cell.attribute & 0x7F), nullptr);
+  setcchar(&wide, glyph, attributes, pair, nullptr);
   mvadd_wch(row - 1, column - 1, &wide);
+}
+
+std::string CursesTerminal::PictureGlyph(std::uint8_t character) const {
+  if (unicode_) return Cp437ToUtf8(std::string(1, static_cast<char>(character)));
+  const chtype glyph = NarrowGlyph(character);
+  const std::string text(1, static_cast<char>(glyph & A_CHARTEXT));
+  if ((glyph & A_ALTCHARSET) == 0 || enter_line_drawing_.empty()) return text;
+  return enter_line_drawing_ + text + leave_line_drawing_;
 }
 
 void CursesTerminal::DrawAll() {
@@ -403,7 +429,7 @@ void CursesTerminal::Finish(const TextScreen& screen) {
       const Cell& cell = screen.At(column, row);
       if (cell.attribute != last_attribute) picture += AnsiAttribute(cell.attribute);
       last_attribute = cell.attribute;
-      picture += Cp437ToUtf8(std::string(1, static_cast<char>(cell.character)));
+      picture += PictureGlyph(cell.character);
     }
     picture += "\x1b[0m\r\n";
   }

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "platform/cp437.h"
 #include "platform/terminal.h"
@@ -47,6 +48,8 @@ class CursesTerminal : public Terminal {
   void DrawTooSmall();
   void DrawAll();
   void DrawCell(int column, int row, const Cell& cell);
+  // A cell's character as bytes for the terminal, for the picture left after the run.
+  std::string PictureGlyph(std::uint8_t character) const;
   short PairFor(std::uint8_t attribute) const;
   void Leave();
 
@@ -59,6 +62,9 @@ class CursesTerminal : public Terminal {
   bool active_ = false;
   bool many_colours_ = false;
   bool alternate_screen_ = false;  // the terminal switches to an alternate screen for curses
+  bool unicode_ = true;            // the locale's character set is UTF-8
+  std::string enter_line_drawing_;  // the terminal's switches to its line-drawing set and back
+  std::string leave_line_drawing_;
 };
 
 }  // namespace bldosrt

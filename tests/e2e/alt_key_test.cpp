@@ -7,14 +7,16 @@
 namespace bldosrt::test {
 namespace {
 
-TEST_F(EndToEnd, AltWithAKeyIsIgnoredByTheLogViewAndALoneEscStillStops) {
+class AltKey : public EndToEnd, public ::testing::WithParamInterface<TerminalLocale> {};
+
+TEST_P(AltKey, WithAKeyIsIgnoredByTheLogViewAndALoneEscStillStops) {
   installation_.WriteCastle(30);
   const TextScreen scrolled = BufferScreen(installation_, {"castle"}, {dos_key::kExtended, dos_key::kUp});
-  StartProgram({"castle"});
+  StartProgram({"castle"}, 80, 25, {GetParam().Setting()});
   ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
   // Up after them shows that they were read, in order, and changed nothing.
   Tmux().SendKeys({"M-x", "M-Q", "M-1", "M-Enter", "M-Escape", "M-[", "Up"});
-  EXPECT_EQ(WaitForScreen(scrolled), "");
+  EXPECT_EQ(WaitForScreen(scrolled, 1, TextScreen::kRows, 1, GetParam().glyphs), "");
   EXPECT_FALSE(Program().Exited());
   Tmux().SendKeys({"Escape"});
   ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
@@ -22,10 +24,10 @@ TEST_F(EndToEnd, AltWithAKeyIsIgnoredByTheLogViewAndALoneEscStillStops) {
   EXPECT_EQ(installation_.ExitBatch(), std::string(Installation::kExitBatchStart) + "BL.BAT /stop\r\n");
 }
 
-TEST_F(EndToEnd, AltWithALetterTypesNothingIntoAnAnswer) {
+TEST_P(AltKey, WithALetterTypesNothingIntoAnAnswer) {
   installation_.WriteBatch(installation_.At("nowhere"));
   installation_.WriteCastle();
-  StartProgram({"castle"});
+  StartProgram({"castle"}, 80, 25, {GetParam().Setting()});
   ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
   const std::string quake = installation_.Quake();
   Tmux().SendText(quake.substr(0, 5));
@@ -39,6 +41,9 @@ TEST_F(EndToEnd, AltWithALetterTypesNothingIntoAnAnswer) {
   EXPECT_EQ(installation_.ExitBatch(),
             std::string(Installation::kExitBatchStart) + "BL.BAT /b castle /q +map castle\r\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, AltKey, ::testing::ValuesIn(kTerminalLocales),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bldosrt::test

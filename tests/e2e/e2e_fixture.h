@@ -81,6 +81,18 @@ inline TextScreen BufferScreen(const Installation& installation, const std::vect
   return terminal.Shown();
 }
 
+// A locale the program may run in, and how its screen reaches the terminal there.
+struct TerminalLocale {
+  const char* name;
+  const char* lc_all;
+  Glyphs glyphs;
+  std::string Setting() const { return std::string("LC_ALL=") + lc_all; }
+};
+inline void PrintTo(const TerminalLocale& locale, std::ostream* out) { *out << locale.name; }
+// The two kinds that the terminal kit is run in: UTF-8, and a locale without it.
+inline const TerminalLocale kTerminalLocales[] = {{"Utf8", "C.UTF-8", Glyphs::kUnicode},
+                                                  {"C", "C", Glyphs::kLineDrawingAndAscii}};
+
 // An end-to-end test: an installation and the program in tmux on it at 80 x 25 (or another size).
 class EndToEnd : public ::testing::Test {
  protected:
@@ -98,10 +110,10 @@ class EndToEnd : public ::testing::Test {
   // Waits until the pane shows the screen rows as the cell buffer holds them; the difference
   // when it never does.
   std::string WaitForScreen(const TextScreen& screen, int first_row = 1, int last_row = TextScreen::kRows,
-                            int first_pane_row = 1) {
+                            int first_pane_row = 1, Glyphs glyphs = Glyphs::kUnicode) {
     std::string difference;
     Tmux().WaitUntil([&] {
-      difference = CompareWithScreen(Tmux().Capture(), screen, first_row, last_row, first_pane_row);
+      difference = CompareWithScreen(Tmux().Capture(), screen, first_row, last_row, first_pane_row, glyphs);
       return difference.empty();
     });
     return difference;

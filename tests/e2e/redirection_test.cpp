@@ -15,15 +15,17 @@ struct RedirectionCase {
 
 void PrintTo(const RedirectionCase& c, std::ostream* out) { *out << c.name; }
 
-class Redirected : public EndToEnd, public ::testing::WithParamInterface<RedirectionCase> {};
+class Redirected : public EndToEnd,
+                   public ::testing::WithParamInterface<std::tuple<RedirectionCase, TerminalLocale>> {};
 
 TEST_P(Redirected, TheScreenAndTheKeysUseTheControllingTerminal) {
+  const auto& [c, locale] = GetParam();
   installation_.WriteCastle();
   const TextScreen buffer = BufferScreen(installation_, {"castle"});
   const TextScreen last = BufferScreen(installation_, {"castle"}, {13});
-  StartProgram({"castle"}, 80, 25, {}, GetParam().redirection);
+  StartProgram({"castle"}, 80, 25, {locale.Setting()}, c.redirection);
   ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
-  EXPECT_EQ(WaitForScreen(buffer), "");
+  EXPECT_EQ(WaitForScreen(buffer, 1, TextScreen::kRows, 1, locale.glyphs), "");
   EXPECT_EQ(Cursor(), CursorOf(buffer));
   Tmux().SendKeys({"Down", "Up", "Enter"});
   ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
@@ -33,7 +35,7 @@ TEST_P(Redirected, TheScreenAndTheKeysUseTheControllingTerminal) {
             std::string(Installation::kExitBatchStart) + "BL.BAT /b castle /q +map castle\r\n");
   // The last screen stays on the terminal, and nothing of it went to the redirected output.
   ASSERT_TRUE(Tmux().WaitForText(TmuxSession::kPromptMark));
-  EXPECT_EQ(CompareWithScreen(Tmux().Capture(), last, 1, 24, 1), "");
+  EXPECT_EQ(CompareWithScreen(Tmux().Capture(), last, 1, 24, 1, locale.glyphs), "");
   if (PathExists(installation_.At("play.log"))) {
     EXPECT_EQ(ReadText(installation_.At("play.log")), "");
   }
@@ -41,11 +43,14 @@ TEST_P(Redirected, TheScreenAndTheKeysUseTheControllingTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, Redirected,
-                         ::testing::Values(RedirectionCase{"OutputToAFile", "> play.log"},
-                                           RedirectionCase{"InputFromDevNull", "< /dev/null"},
-                                           RedirectionCase{"Both", "> play.log < /dev/null"},
-                                           RedirectionCase{"OutputToAPipe", "2>&1 | cat > play.log"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(RedirectionCase{"OutputToAFile", "> play.log"},
+                                                              RedirectionCase{"InputFromDevNull", "< /dev/null"},
+                                                              RedirectionCase{"Both", "> play.log < /dev/null"},
+                                                              RedirectionCase{"OutputToAPipe", "2>&1 | cat > play.log"}),
+                                            ::testing::ValuesIn(kTerminalLocales)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 TEST_F(EndToEnd, WithoutAControllingTerminalTheRunEndsAtOnceWithCodeTwo) {
   installation_.WriteCastle();

@@ -41,12 +41,12 @@ struct SignalCase {
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
-class Signals : public EndToEnd, public ::testing::WithParamInterface<SignalCase> {};
+class Signals : public EndToEnd, public ::testing::WithParamInterface<std::tuple<SignalCase, TerminalLocale>> {};
 
 TEST_P(Signals, EndTheProgramAndGiveTheTerminalBack) {
-  const SignalCase& c = GetParam();
+  const auto& [c, locale] = GetParam();
   installation_.WriteCastle();
-  StartProgram({"castle"}, 80, 25, {}, c.redirection);
+  StartProgram({"castle"}, 80, 25, {locale.Setting()}, c.redirection);
   ASSERT_TRUE(WaitForAlternateScreen());
   ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
   if (c.key != nullptr) {
@@ -63,13 +63,17 @@ TEST_P(Signals, EndTheProgramAndGiveTheTerminalBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, Signals,
-                         ::testing::Values(SignalCase{"CtrlC", SIGINT, "C-c"},
-                                           SignalCase{"Term", SIGTERM, nullptr},
-                                           SignalCase{"Hangup", SIGHUP, nullptr},
-                                           SignalCase{"CtrlBackslash", SIGQUIT, "C-\\"},
-                                           SignalCase{"CtrlCRedirected", SIGINT, "C-c", "> play.log < /dev/null"},
-                                           SignalCase{"TermRedirected", SIGTERM, nullptr, "> play.log"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Combine(::testing::Values(SignalCase{"CtrlC", SIGINT, "C-c"},
+                                                              SignalCase{"Term", SIGTERM, nullptr},
+                                                              SignalCase{"Hangup", SIGHUP, nullptr},
+                                                              SignalCase{"CtrlBackslash", SIGQUIT, "C-\\"},
+                                                              SignalCase{"CtrlCRedirected", SIGINT, "C-c",
+                                                                         "> play.log < /dev/null"},
+                                                              SignalCase{"TermRedirected", SIGTERM, nullptr, "> play.log"}),
+                                            ::testing::ValuesIn(kTerminalLocales)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace bldosrt::test

@@ -49,5 +49,39 @@ TEST(Cp437, TextBecomesUtf8AndUnknownGlyphsHaveNoCode) {
   EXPECT_EQ(UnicodeToCp437(U' '), 32);
 }
 
+TEST(Cp437, WithoutUnicodeEveryCodeHasAPrintableAsciiStandIn) {
+  for (int c = 0; c < 256; ++c) {
+    const char ascii = Cp437ToAscii(static_cast<std::uint8_t>(c));
+    EXPECT_TRUE(ascii >= 32 && ascii < 127) << "code " << c;
+    if (c >= 32 && c < 127) {
+      EXPECT_EQ(ascii, c);
+    }
+  }
+  const std::pair<int, char> cases[] = {
+      {0x82, 'e'}, {0x80, 'C'}, {0x9A, 'U'}, {0xA4, 'n'}, {1, 'o'},    {2, 'o'},    {24, '^'},
+      {25, 'v'},   {26, '>'},   {27, '<'},   {30, '^'},   {31, 'v'},   {16, '>'},   {17, '<'},
+      {0xC9, '+'}, {0xCD, '='}, {0xBA, '|'}, {0xC4, '-'}, {0xB3, '|'}, {0xDB, '#'}, {0xB1, '#'},
+      {0xF8, 'o'}, {0xFD, '2'}, {0xFF, ' '}, {0, ' '},    {127, '^'},
+  };
+  for (const auto& [code, ascii] : cases) EXPECT_EQ(Cp437ToAscii(static_cast<std::uint8_t>(code)), ascii) << code;
+}
+
+TEST(Cp437, LinesCornersBlocksAndArrowsGoThroughTheLineDrawingSet) {
+  const std::pair<int, char> cases[] = {
+      {0xC9, 'l'}, {0xBB, 'k'}, {0xC8, 'm'}, {0xBC, 'j'}, {0xCD, 'q'}, {0xBA, 'x'}, {0xDA, 'l'}, {0xBF, 'k'},
+      {0xC0, 'm'}, {0xD9, 'j'}, {0xC4, 'q'}, {0xB3, 'x'}, {0xC3, 't'}, {0xB4, 'u'}, {0xC1, 'v'}, {0xC2, 'w'},
+      {0xC5, 'n'}, {0xCE, 'n'}, {0xDB, '0'}, {0xB0, 'a'}, {24, '-'},   {30, '-'},   {25, '.'},   {31, '.'},
+      {27, ','},   {17, ','},   {26, '+'},   {16, '+'},   {'A', 0},    {0x82, 0},   {1, 0},      {0xFE, 0},
+  };
+  for (const auto& [code, key] : cases) EXPECT_EQ(Cp437ToLineDrawing(static_cast<std::uint8_t>(code)), key) << code;
+  // Every box-drawing and block glyph of the code page has one.
+  for (int c = 0; c < 256; ++c) {
+    const char32_t glyph = Cp437ToUnicode(static_cast<std::uint8_t>(c));
+    if (glyph >= U'\u2500' && glyph <= U'\u259F') {
+      EXPECT_NE(Cp437ToLineDrawing(static_cast<std::uint8_t>(c)), 0) << c;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bldosrt

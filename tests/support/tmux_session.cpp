@@ -50,7 +50,7 @@ void ApplySgr(const std::vector<int>& parameters, PaneCell& pen) {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     const int p = parameters[i];
     if (p == 0)
-      pen = PaneCell{};
+      pen = PaneCell{.line_drawing = pen.line_drawing};
     else if (p == 5 || p == 6)
       pen.blink = true;
     else if (p == 25)
@@ -77,9 +77,16 @@ void ApplySgr(const std::vector<int>& parameters, PaneCell& pen) {
   }
 }
 
-// Reads an escape sequence starting at text[i] (the ESC); SGR sequences change the pen.
+// Reads an escape sequence starting at text[i] (the ESC); SGR sequences and the choice of the
+// line-drawing set or ASCII change the pen.
 void ReadEscape(std::string_view text, std::size_t& i, PaneCell& pen) {
   ++i;
+  if (i + 1 < text.size() && text[i] == '(') {
+    if (text[i + 1] == '0') pen.line_drawing = true;
+    if (text[i + 1] == 'B') pen.line_drawing = false;
+    i += 2;
+    return;
+  }
   if (i >= text.size() || text[i] != '[') return;
   ++i;
   std::vector<int> parameters{0};
@@ -97,8 +104,8 @@ std::string Utf8(char32_t glyph) { return GlyphToUtf8(glyph); }
 
 std::string Describe(const PaneCell& cell) {
   std::ostringstream text;
-  text << "'" << Utf8(cell.glyph) << "' fg " << cell.foreground << " bg " << cell.background
-       << (cell.blink ? " blink" : "");
+  text << "'" << Utf8(cell.glyph) << "'" << (cell.line_drawing ? " line-drawing" : "") << " fg " << cell.foreground
+       << " bg " << cell.background << (cell.blink ? " blink" : "");
   return text.str();
 }
 
@@ -154,6 +161,9 @@ PaneCapture::PaneCapture(std::string_view captured, int columns, int rows)
       ++i;
     } else if (c == '\x1b') {
       ReadEscape(captured, i, pen);
+    } else if (c == '\x0e' || c == '\x0f') {  // shift out to the line-drawing set, shift in
+      pen.line_drawing = c == '\x0e';
+      ++i;
     } else {
       PaneCell cell = pen;
       cell.glyph = DecodeUtf8(captured, i);
@@ -170,9 +180,14 @@ std::string PaneCapture::RowText(int row, int first, int last) const {
   return text;
 }
 
-PaneCell ShownAs(const Cell& cell) {
+PaneCell ShownAs(const Cell& cell, Glyphs glyphs) {
   PaneCell shown;
   shown.glyph = Cp437ToUnicode(cell.character);
+  if (glyphs == Glyphs::kLineDrawingAndAscii) {
+    const char key = Cp437ToLineDrawing(cell.character);
+    shown.line_drawing = key != 0;
+    shown.glyph = static_cast<unsigned char>(key != 0 ? key : Cp437ToAscii(cell.character));
+  }
   const int foreground = cell.attribute & 0x0F;
   shown.foreground = kTerminalColour[foreground & 7] + (foreground >= 8 ? 8 : 0);
   shown.background = kTerminalColour[(cell.attribute >> 4) & 7];
@@ -181,12 +196,12 @@ PaneCell ShownAs(const Cell& cell) {
 }
 
 std::string CompareWithScreen(const PaneCapture& pane, const TextScreen& screen, int first_screen_row,
-                              int last_screen_row, int first_pane_row) {
+                              int last_screen_row, int first_pane_row, Glyphs glyphs) {
   std::ostringstream differences;
   int count = 0;
   for (int row = first_screen_row; row <= last_screen_row; ++row) {
     for (int column = 1; column <= TextScreen::kColumns; ++column) {
-      const PaneCell expected = ShownAs(screen.At(column, row));
+      const PaneCell expected = ShownAs(screen.At(column, row), glyphs);
       const PaneCell& shown = pane.At(column, first_pane_row + row - first_screen_row);
       if (shown == expected) continue;
       if (++count <= 8) {

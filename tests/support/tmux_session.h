@@ -21,18 +21,20 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::vector<std::string>& argv);
 
 // One terminal cell as tmux holds it: the glyph and the terminal's colour numbers (0-15 for the
-// 16 colours, -1 the terminal's default colour).
+// 16 colours, -1 the terminal's default colour). A glyph of the terminal's line-drawing set is
+// the key that names it there ('q' the horizontal line, 'l' the upper left corner, ...).
 struct PaneCell {
   char32_t glyph = U' ';
   int foreground = -1;
   int background = -1;
   bool blink = false;
+  bool line_drawing = false;
   bool operator==(const PaneCell&) const = default;
 };
 
-// A pane's picture as `capture-pane -p -e -N` gives it: rows of UTF-8 text with SGR sequences,
-// the colour state carrying over from one row to the next. Cells that the text does not reach
-// are blank in the default colours.
+// A pane's picture as `capture-pane -p -e -N` gives it: rows of UTF-8 text with SGR sequences
+// and the shifts to the line-drawing set and back, the state carrying over from one row to the
+// next. Cells that the text does not reach are blank in the default colours.
 class PaneCapture {
  public:
   PaneCapture(std::string_view captured, int columns, int rows);
@@ -50,14 +52,18 @@ class PaneCapture {
   std::vector<PaneCell> cells_;
 };
 
+// How the glyphs reach the terminal: as Unicode in a UTF-8 locale, else through the terminal's
+// line-drawing set and ASCII.
+enum class Glyphs { kUnicode, kLineDrawingAndAscii };
+
 // How the terminal backend shows a cell of the text screen on a 16-colour terminal.
-PaneCell ShownAs(const Cell& cell);
+PaneCell ShownAs(const Cell& cell, Glyphs glyphs = Glyphs::kUnicode);
 
 // The differences between what the pane shows on rows `first_pane_row`... and the screen's rows
 // `first_screen_row` to `last_screen_row` (a few cells described, with their row and column);
 // empty when they agree, glyphs and colours included.
 std::string CompareWithScreen(const PaneCapture& pane, const TextScreen& screen, int first_screen_row,
-                              int last_screen_row, int first_pane_row);
+                              int last_screen_row, int first_pane_row, Glyphs glyphs = Glyphs::kUnicode);
 
 // A private tmux server (its own socket in a directory of its own, no configuration file) with
 // one session of one pane of the given size, running an interactive shell in `directory`, on a
