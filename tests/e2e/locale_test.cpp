@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_fixture.h"
+#include "support/progs_builder.h"
 
 namespace bldosrt::test {
 namespace {
@@ -53,6 +54,42 @@ TEST_P(InLocale, EveryCellShowsAndTheLastScreenStays) {
 INSTANTIATE_TEST_SUITE_P(EndToEnd, InLocale,
                          ::testing::Values(kTerminalLocales[0], kTerminalLocales[1],
                                            TerminalLocale{"Posix", "POSIX", Glyphs::kLineDrawingAndAscii}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The box of the key-binding editor that asks for a key, over the table of bindings.
+class KeyBoxInLocale : public EndToEnd, public ::testing::WithParamInterface<TerminalLocale> {};
+
+TEST_P(KeyBoxInLocale, TheBoxThatAsksForAKeyShowsWhole) {
+  const TerminalLocale& c = GetParam();
+  WriteFile(installation_.Quake() + "/id1/progs.dat", QuakeLikeBase().Build());
+  PackageBuilder()
+      .Add("castle", EntryType::kMap, MapHead("castle"))
+      .Add("keys.qc", EntryType::kQuakeCPatch, ToBytes("void() Flash = { };\r\nBIND \"f\", \"Flashlight\", Flash;\r\n"))
+      .WriteTo(installation_.At("castle.blx"));
+  const TextScreen box = BufferScreen(installation_, {"castle"}, {13, 0, 72, 13});
+  StartProgram({"castle"}, 80, 25, {c.Setting()});
+  ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Key binding")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Up", "Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Press the new key")) << Tmux().CaptureText();
+  EXPECT_EQ(WaitForScreen(box, 1, TextScreen::kRows, 1, c.glyphs), "");
+  // The box's left side beside its text is a line of the terminal's line-drawing set there.
+  int box_row = 0;
+  for (int row = 1; row <= TextScreen::kRows && box_row == 0; ++row) {
+    if (box.RowText(row).find("Press the new key") != std::string::npos) box_row = row;
+  }
+  const int left = static_cast<int>(box.RowText(box_row).find("Press the new key")) - 5;
+  EXPECT_EQ(box.At(left, box_row).character, 0xB3);
+  EXPECT_EQ(Tmux().Capture().At(left, box_row).line_drawing, c.glyphs == Glyphs::kLineDrawingAndAscii);
+  // The editor drops keys typed ahead of the capture's end: Esc goes once "g" is taken.
+  Tmux().SendKeys({"g"});
+  ASSERT_TRUE(Tmux().WaitUntil([&] { return Tmux().CaptureText().find("Press the new key") == std::string::npos; }));
+  Tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, KeyBoxInLocale, ::testing::ValuesIn(kTerminalLocales),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct TerminalTypeCase {
