@@ -369,7 +369,7 @@ void CursesTerminal::QueueEscape(bool wait) {
     return;
   }
   if (!FitsScreen()) return;
-  // Alt with a key that DOS gives no code for is no key, as the Parts ignore what they do not know.
+  // Alt with a key that DOS gives no code for gives no key at all.
   const int scan = function_key ? AltScanCodeOf(static_cast<int>(next)) : AltScanCodeOfCharacter(static_cast<int>(next));
   if (scan != 0) {
     pending_.push_back(dos_key::kExtended);
