@@ -177,12 +177,11 @@ int AltScanCodeOfCharacter(int character) {
     case '\r': return 28;
     default: break;
   }
+  if (character <= ' ' || character >= 127) return 0;
   for (const KeyRow& row : kRows) {
     for (const std::string_view keys : {row.keys, row.shifted}) {
       const std::size_t at = keys.find(static_cast<char>(character));
-      if (character > 32 && character < 127 && at != std::string_view::npos) {
-        return row.first_scan_code + static_cast<int>(at);
-      }
+      if (at != std::string_view::npos) return row.first_scan_code + static_cast<int>(at);
     }
   }
   return 0;
@@ -370,7 +369,8 @@ void CursesTerminal::QueueEscape(bool wait) {
   }
   if (!FitsScreen()) return;
   // Alt with a key that DOS gives no code for gives no key at all.
-  const int scan = function_key ? AltScanCodeOf(static_cast<int>(next)) : AltScanCodeOfCharacter(static_cast<int>(next));
+  const int code = static_cast<int>(next);
+  const int scan = function_key ? AltScanCodeOf(code) : AltScanCodeOfCharacter(code);
   if (scan != 0) {
     pending_.push_back(dos_key::kExtended);
     pending_.push_back(scan);

@@ -69,7 +69,8 @@ ManyMaps WriteManyMaps(const std::string& path, int count) {
     std::snprintf(name, sizeof name, "lmap%04d", i);
     builder.Add(name, EntryType::kMap, MapEntryData(name, BrushEntity(Keys({"classname=worldspawn"}))));
     expected.exit_line += std::string(" /b ") + name;
-    expected.calls += std::string("qbsp ") + name + ".map in maps\nvis " + name + " in maps\nlight " + name + " in maps\n";
+    expected.calls +=
+        std::string("qbsp ") + name + ".map in maps\nvis " + name + " in maps\nlight " + name + " in maps\n";
   }
   builder.WriteTo(path);
   expected.exit_line += " /q +map lmap0000";

@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, Redirected,
                          ::testing::Combine(::testing::Values(RedirectionCase{"OutputToAFile", "> play.log"},
                                                               RedirectionCase{"InputFromDevNull", "< /dev/null"},
                                                               RedirectionCase{"Both", "> play.log < /dev/null"},
-                                                              RedirectionCase{"OutputToAPipe", "2>&1 | cat > play.log"}),
+                                                              RedirectionCase{"OutputToAPipe",
+                                                                              "2>&1 | cat > play.log"}),
                                             ::testing::ValuesIn(kTerminalLocales)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, Signals,
                                                               SignalCase{"CtrlBackslash", SIGQUIT, "C-\\"},
                                                               SignalCase{"CtrlCRedirected", SIGINT, "C-c",
                                                                          "> play.log < /dev/null"},
-                                                              SignalCase{"TermRedirected", SIGTERM, nullptr, "> play.log"}),
+                                                              SignalCase{"TermRedirected", SIGTERM, nullptr,
+                                                                         "> play.log"}),
                                             ::testing::ValuesIn(kTerminalLocales)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;

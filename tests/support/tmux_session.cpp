@@ -344,7 +344,8 @@ void TerminalRun::Start(const std::vector<std::string>& arguments, const std::ve
       ShellQuoted(PrivateFile("modes_before")) +
       "\n"
       "sh -c 'echo $$ > \"$0\"; exec \"$@\"' " +
-      ShellQuoted(PrivateFile("pid")) + " " + program + " " + redirection + " 2> " + ShellQuoted(PrivateFile("stderr")) +
+      ShellQuoted(PrivateFile("pid")) + " " + program + " " + redirection + " 2> " +
+      ShellQuoted(PrivateFile("stderr")) +
       "\n"
       "status=$?\n"
       "stty -a > " +
