@@ -17,10 +17,10 @@ struct PakEntry {
   std::int32_t offset = 0;  // 56: the file's data; the length at 60 is not used
 };
 
-// Opens an archive and leaves the stream at its directory; gives the number of entries the lookup
-// looks at, or none (and a closed stream) when it is no archive.
+// Opens an archive by its host path and leaves the stream at its directory; gives the number of
+// entries the lookup looks at, or none (and a closed stream) when it is no archive.
 std::int16_t OpenPakDirectory(ReadStream& stream, std::string_view pak) {
-  if (!stream.Open(pak)) return 0;
+  if (!stream.OpenHostPath(std::string(pak))) return 0;
   std::uint8_t header[12];
   stream.Read(header, sizeof header);
   if (stream.Failed() || std::string_view(reinterpret_cast<const char*>(header), 4) != "PACK") {
@@ -72,8 +72,8 @@ std::vector<std::string> QuakeArchives(std::string_view quake_directory) {
   const std::string id1 = std::string(quake_directory) + "\\ID1\\";
   std::vector<std::string> archives;
   for (const DirectoryEntry& entry : ListDirectory(id1, "*.PAK")) {
-    if (entry.kind == EntryKind::kDirectory) continue;
-    archives.push_back(id1 + entry.name);
+    // Only regular files are archives: opening a FIFO or a device of that name could block.
+    if (entry.regular_file) archives.push_back(entry.host_path);
   }
   return archives;
 }

@@ -19,15 +19,17 @@ std::unique_ptr<ReadStream> FindQuakeFile(Console& console, std::string_view qua
 // The same lookup for callers without a screen: none when the name is found nowhere.
 std::unique_ptr<ReadStream> OpenQuakeFile(std::string_view quake_directory, std::string_view name);
 
-// The stream on `pak` standing at the data of `name`, or none when the archive lacks it (or is no
-// archive).
+// The stream on the archive `pak` (a host path, as QuakeArchives gives it) standing at the data of
+// `name`, or none when the archive lacks it (or is no archive).
 std::unique_ptr<ReadStream> FindInPak(std::string_view pak, std::string_view name);
 
-// The PAK archives of ID1 as full DOS names, in the order in which the lookup tries them.
+// The PAK archives of ID1, the regular files among the listed "*.PAK" entries, in the order in
+// which the lookup tries them. Each is the host path of the listed entry: a listed name is opened
+// as the host lists it, never read as a DOS name again.
 std::vector<std::string> QuakeArchives(std::string_view quake_directory);
 
-// The names of an archive's directory in directory order, as far as the lookup looks at them;
-// none when it is no archive.
+// The names of an archive's directory (`pak` a host path, as QuakeArchives gives it) in directory
+// order, as far as the lookup looks at them; none when it is no archive.
 std::vector<std::string> PakFileNames(std::string_view pak);
 
 }  // namespace bldosrt

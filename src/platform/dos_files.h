@@ -25,8 +25,13 @@ enum class EntryKind { kFile, kDirectory, kLink, kOther };
 
 struct DirectoryEntry {
   std::string name;
+  // The entry's own host path. A listed name is a host name: it is opened or removed again by
+  // this path, never by joining the name into a DOS name, which would read a "\" in it as a
+  // separator.
+  std::string host_path;
   EntryKind kind = EntryKind::kFile;
-  bool hidden = false;  // a name beginning with "." counts as hidden
+  bool hidden = false;        // a name beginning with "." counts as hidden
+  bool regular_file = false;  // a regular file, or a link to one
 };
 
 // The entries of a directory whose names match the pattern, every attribute included, in the
@@ -46,5 +51,12 @@ bool DeleteFile(std::string_view dos_name);
 bool RenameFile(std::string_view dos_from, std::string_view dos_to);
 bool MakeDirectory(std::string_view dos_name);
 bool RemoveDirectory(std::string_view dos_name);
+
+// Deletes the directory with everything in it, never following a symbolic link: a link, the
+// directory itself included, is removed as an entry. What lies inside is removed by the names the
+// host lists, through the directory that holds them, so no listed name can reach outside the
+// tree. Files go first, then the subdirectories in ascending order of their names; failures are
+// ignored.
+void RemoveDirectoryTree(std::string_view dos_directory);
 
 }  // namespace bldosrt

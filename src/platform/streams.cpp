@@ -39,13 +39,16 @@ ReadStream& ReadStream::operator=(ReadStream&& other) noexcept {
 
 ReadStream::~ReadStream() { Close(); }
 
-bool ReadStream::Open(std::string_view dos_name) {
+bool ReadStream::Open(std::string_view dos_name) { return OpenHostPath(HostPath(dos_name)); }
+
+bool ReadStream::OpenHostPath(const std::string& host_path) {
   Close();
-  const std::string host = HostPath(dos_name);
-  fd_ = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; on a regular file it changes
+  // nothing.
+  fd_ = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd_ < 0) return false;
   struct stat info;
-  if (fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
+  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     Close();
     return false;
   }

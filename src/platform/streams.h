@@ -36,7 +36,11 @@ class ReadStream : public LittleEndianFields<ReadStream> {
   ~ReadStream();
 
   // Opens a DOS name for reading; false (and a failed, closed stream) when it cannot be opened.
+  // Only a regular file (or a link to one) is opened, and a FIFO or device of the name never
+  // blocks the opening.
   bool Open(std::string_view dos_name);
+  // The same for a host path taken as it stands, such as a listed entry's.
+  bool OpenHostPath(const std::string& host_path);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
 

@@ -1,6 +1,12 @@
 #include "install/quake_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
 
 #include "platform/dos_files.h"
 #include "platform/memory_terminal.h"
@@ -61,6 +67,36 @@ TEST_F(QuakeFilesTest, APlainFileIsTheLastResort) {
   WriteFile(dir_ / "q/id1/pak1.pak", PakArchive({{"maps/e1m2.bsp", ToBytes("other")}}));
   WriteFile(dir_ / "q/id1/maps/e1m1.bsp", "plain bsp");
   EXPECT_EQ(Found(dir_ / "q", "maps/e1m1.bsp", 9), "plain bsp");
+}
+
+TEST_F(QuakeFilesTest, AnArchiveNameThatIsNoRegularFileIsNeverOpened) {
+  test::MakeDirs(dir_ / "q/id1");
+  const std::string fifo = dir_ / "q/id1/pak0.pak";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  WriteFile(dir_ / "q/id1/pak1.pak", PakArchive({{"progs.dat", ToBytes("in-pak")}}));
+  // A writer waits in the FIFO's open until a reader opens it too, and then leaves at once; had
+  // the lookup opened the FIFO, the flag would be set before the lookup returned.
+  std::atomic<bool> opened_by_a_reader{false};
+  std::thread writer([&] {
+    const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    opened_by_a_reader = true;
+    if (fd >= 0) close(fd);
+  });
+  const std::string found = Found(dir_ / "q", "progs.dat", 6);
+  const bool opened = opened_by_a_reader;
+  const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  if (release >= 0) close(release);
+  EXPECT_EQ(found, "in-pak");
+  EXPECT_FALSE(opened);
+}
+
+// A listed archive name is opened as the host lists it: a "\\" in it is no separator.
+TEST_F(QuakeFilesTest, AListedArchiveIsOpenedByItsOwnName) {
+  test::MakeDirs(dir_ / "q/id1/sub");
+  WriteFile(dir_ / "q/id1/sub\\x.pak", PakArchive({{"progs.dat", ToBytes("listed")}}));
+  WriteFile(dir_ / "q/id1/sub/x.pak", PakArchive({{"progs.dat", ToBytes("mapped")}}));
+  EXPECT_EQ(Found(dir_ / "q", "progs.dat", 6), "listed");
 }
 
 TEST_F(QuakeFilesTest, AFileFoundNowhereIsFatal) {

@@ -6,6 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/directory_index.h"
 
 #include "platform/streams.h"
 #include "support/package_builder.h"
@@ -149,6 +153,43 @@ TEST(MatchesPattern, StarAndQuestionMarkIgnoringLetterCase) {
   for (const Case& c : cases) {
     EXPECT_EQ(MatchesPattern(c.name, c.pattern), c.matches) << c.name << " against " << c.pattern;
   }
+}
+
+// Every new name is looked up ignoring case before it is made; that must not read the directory
+// once per name, or a run of creates grows with the square of the directory's size.
+TEST_F(DosFilesTest, CreatingManyNamesInOneDirectoryReadsItOnce) {
+  MakeDirs(dir_ / "many");
+  const std::uint64_t before = DirectoryReadsForLookups();
+  for (int i = 1; i <= 3000; ++i) {
+    WriteStream output;
+    ASSERT_TRUE(output.Create(Root() + "\\MANY\\tex" + std::to_string(i) + ".tmp"));
+    ASSERT_TRUE(output.Close());
+  }
+  // One reading of the tree's top to find "many", one of "many" itself.
+  EXPECT_EQ(DirectoryReadsForLookups() - before, 2u);
+  EXPECT_TRUE(PathExists(dir_ / "many/tex3000.tmp"));
+  // The run's own creates are known without a reading: the next one in another case reuses one.
+  WriteStream again;
+  ASSERT_TRUE(again.Create(Root() + "\\MANY\\TEX17.TMP"));
+  ASSERT_TRUE(again.Close());
+  EXPECT_FALSE(PathExists(dir_ / "many/TEX17.TMP"));
+  EXPECT_EQ(DirectoryReadsForLookups() - before, 2u);
+}
+
+TEST_F(DosFilesTest, LookupsSeeWhatOthersChangeAfterADirectoryWasRead) {
+  EXPECT_EQ(HostPath(Root() + "\\NEW.TXT"), Root() + "/NEW.TXT");
+  WriteFile(dir_ / "new.txt", "made by someone else");
+  EXPECT_EQ(HostPath(Root() + "\\NEW.TXT"), Root() + "/new.txt");
+  ASSERT_EQ(std::rename((dir_ / "new.txt").c_str(), (dir_ / "New.Txt").c_str()), 0);
+  EXPECT_EQ(HostPath(Root() + "\\NEW.TXT"), Root() + "/New.Txt");
+  ASSERT_EQ(std::remove((dir_ / "New.Txt").c_str()), 0);
+  EXPECT_EQ(HostPath(Root() + "\\NEW.TXT"), Root() + "/NEW.TXT");
+  // A directory removed and made again under its name is a new one, read afresh.
+  EXPECT_EQ(HostPath(Root() + "\\TOOLS\\QBSP"), Root() + "/Tools/QBSP");
+  std::filesystem::remove_all(dir_ / "Tools");
+  MakeDirs(dir_ / "Tools");
+  WriteFile(dir_ / "Tools/qbsp", "");
+  EXPECT_EQ(HostPath(Root() + "\\TOOLS\\QBSP"), Root() + "/Tools/qbsp");
 }
 
 TEST_F(DosFilesTest, ListDirectoryGivesTheMatchingEntriesInTheHostOrderWithTheirKinds) {
