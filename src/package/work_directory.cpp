@@ -1,8 +1,5 @@
 #include "package/work_directory.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "install/work_path.h"
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
@@ -10,21 +7,9 @@
 namespace bldosrt {
 
 void ClearDirectory(const std::string& path) {
-  const std::string directory = path.substr(0, path.size() - 1);
-  // A working directory that is itself a link is removed as an entry; what it points at stays.
-  if (IsSymbolicLink(directory)) {
-    DeleteFile(directory);
-    return;
-  }
-  std::vector<std::string> subdirectories;
-  for (const DirectoryEntry& entry : ListDirectory(path, "*.*")) {
-    if (entry.name == "." || entry.name == "..") continue;
-    if (entry.kind == EntryKind::kDirectory) subdirectories.push_back(entry.name);
-    else DeleteFile(path + entry.name);
-  }
-  std::sort(subdirectories.begin(), subdirectories.end());
-  for (const std::string& name : subdirectories) ClearDirectory(path + name + "\\");
-  RemoveDirectory(directory);
+  // The old working directory holds host names that nothing checked (an older run, the player):
+  // they are removed as they stand, never mapped as DOS names again.
+  RemoveDirectoryTree(path.substr(0, path.size() - 1));
 }
 
 void RemoveTempTextures(const RunContext& run, RunState& state) {
