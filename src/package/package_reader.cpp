@@ -1,5 +1,7 @@
 #include "package/package_reader.h"
 
+#include <algorithm>
+
 #include "install/names.h"
 
 namespace bldosrt {
@@ -27,20 +29,20 @@ bool OpenPackage(Console& console, const std::string& name, ReadStream& stream,
   if (std::string_view(header.magic.data(), 4) != "BRLK") {
     FatalError(console, "File " + name + " is not a Brimlock file");
   }
-  // The whole directory is read, however many entries it holds, once its size is known to lie
-  // inside the file; a directory past the end of the file is a format error.
-  const std::int64_t entry_count = header.directory_size > 0 ? header.directory_size / 64 : 0;
-  const std::int64_t directory_bytes = entry_count * static_cast<std::int64_t>(kPackageEntrySize);
-  stream.Seek(header.directory_offset);
-  if (stream.Failed() || header.directory_offset + directory_bytes > stream.Size()) {
+  // The directory is one block of the low 16 bits of the size field, so the format holds at most
+  // 1,023 entries. A larger size field is outside the format and refused, as is a block that runs
+  // past the end of the file.
+  if (header.directory_size > static_cast<std::int32_t>(kMaxDirectoryBytes)) {
     FatalError(console, "File format error : " + name);
   }
-  std::vector<std::uint8_t> block(static_cast<std::size_t>(directory_bytes));
+  std::vector<std::uint8_t> block(static_cast<std::uint16_t>(header.directory_size));
+  stream.Seek(header.directory_offset);
   stream.Read(block.data(), block.size());
   if (stream.Failed()) FatalError(console, "File format error : " + name);
+  const std::int32_t entry_count = std::max(0, header.directory_size / static_cast<std::int32_t>(kPackageEntrySize));
   directory.clear();
   directory.reserve(static_cast<std::size_t>(entry_count));
-  for (std::int64_t i = 0; i < entry_count; ++i) {
+  for (std::int32_t i = 0; i < entry_count; ++i) {
     directory.push_back(ReadPackageEntry(
         std::span<const std::uint8_t>(block).subspan(static_cast<std::size_t>(i) * kPackageEntrySize, kPackageEntrySize)));
   }

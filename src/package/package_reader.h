@@ -20,12 +20,13 @@ struct PackageState {
   std::vector<std::unique_ptr<ReadStream>> top_level_streams;
 };
 
-// The directory is read as one block of the low 16 bits of the header's size field.
+// The directory is read as one block of the low 16 bits of the header's size field; a size field
+// above this is refused.
 inline constexpr std::size_t kMaxDirectoryBytes = 65535;
 
 // Opens a package: on success `stream` is open on it and `directory` holds its entries. A missing
-// file, or one shorter than the header, fails silently (`stream` closed); a wrong magic or a
-// directory past the end of the file is a fatal error.
+// file, or one shorter than the header, fails silently (`stream` closed); a wrong magic, a
+// directory past the end of the file or a directory size above 65,535 is a fatal error.
 bool OpenPackage(Console& console, const std::string& name, ReadStream& stream,
                  std::vector<PackageEntry>& directory);
 

@@ -84,21 +84,47 @@ TEST_F(OpenPackageTest, AMissingOrShortFileFailsSilently) {
   EXPECT_TRUE(console_.log.lines.empty());
 }
 
+// A package of `count` small file definitions.
+PackageBuilder ManyEntries(int count) {
+  PackageBuilder builder;
+  for (int i = 0; i < count; ++i) builder.Add("f", EntryType::kFileDef, test::FileDefData("x", "x.txt"));
+  return builder;
+}
+
+// The package's bytes with the last `missing` bytes cut off.
+void WriteCut(const PackageBuilder& builder, const std::string& path, std::size_t missing) {
+  test::Bytes bytes = builder.Build();
+  bytes.resize(bytes.size() - missing);
+  test::WriteFile(path, bytes);
+}
+
 TEST_F(OpenPackageTest, BrokenPackagesAreFatal) {
   PackageBuilder().Magic("PACK").WriteTo(dir_ / "magic.blx");
   PackageBuilder().Add("a", EntryType::kMap, test::MapHead("a")).DirectorySize(64 * 1000).WriteTo(dir_ / "dir.blx");
-  struct Case {
-    std::string file;
-    std::string message;
-  } cases[] = {
-      {dir_ / "magic.blx", "File " + (dir_ / "magic.blx") + " is not a Brimlock file"},
-      {dir_ / "dir.blx", "File format error : " + (dir_ / "dir.blx")},
-  };
-  for (const Case& c : cases) {
+  // A directory that runs past the end of the file, by a little or a lot.
+  PackageBuilder three;
+  three.Add("a", EntryType::kMap, test::MapHead("a")).Add("b", EntryType::kMap, test::MapHead("b"));
+  three.Add("c", EntryType::kMap, test::MapHead("c"));
+  WriteCut(PackageBuilder(three).DirectorySize(130), dir_ / "130.blx", 192 - 128);
+  WriteCut(PackageBuilder(three).DirectorySize(-64), dir_ / "negative.blx", 0);
+  WriteCut(PackageBuilder(three).DirectorySize(10), dir_ / "ten.blx", 192 - 5);
+  // More entries than the format's 16-bit directory size can hold, all present in the file.
+  ManyEntries(1024).WriteTo(dir_ / "1024.blx");
+  ManyEntries(20000).WriteTo(dir_ / "20000.blx");
+  for (const char* file : {"magic.blx", "dir.blx", "130.blx", "negative.blx", "ten.blx", "1024.blx", "20000.blx"}) {
+    const std::string message = std::string(file) == "magic.blx" ? "File " + (dir_ / file) + " is not a Brimlock file"
+                                                                 : "File format error : " + (dir_ / file);
     terminal_.PushKeys({27});
-    EXPECT_THROW(Open(c.file), EndRunRequest);
-    EXPECT_EQ(LastLine(), c.message);
+    EXPECT_THROW(Open(dir_ / file), EndRunRequest) << file;
+    EXPECT_EQ(LastLine(), message);
   }
+}
+
+TEST_F(OpenPackageTest, TheLargestDirectoryTheFormatHoldsIsRead) {
+  ManyEntries(1024).DirectorySize(65535).WriteTo(dir_ / "full.blx");
+  ASSERT_TRUE(Open(dir_ / "full.blx"));
+  EXPECT_EQ(directory_.size(), 1023u);
+  EXPECT_EQ(directory_.back().type, 5);
 }
 
 TEST_F(OpenPackageTest, CommandLinePackageIsCompletedAndMissingOneIsFatal) {

@@ -72,8 +72,7 @@ Bytes PackageBuilder::Build() const {
   PackageHeader header;
   for (std::size_t i = 0; i < 4; ++i) header.magic[i] = i < magic_.size() ? magic_[i] : '\0';
   header.directory_offset = static_cast<std::int32_t>(kPackageHeaderSize + data.Size());
-  header.directory_size =
-      directory_size_ >= 0 ? directory_size_ : static_cast<std::int32_t>(directory.size() * kPackageEntrySize);
+  header.directory_size = directory_size_.value_or(static_cast<std::int32_t>(directory.size() * kPackageEntrySize));
   ByteWriter file;
   file.PutBytes(WritePackageHeader(header));
   file.PutBytes(data.Bytes());

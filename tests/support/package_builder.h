@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,7 @@ class PackageBuilder {
   };
   std::vector<Item> items_;
   std::string magic_ = "BRLK";
-  std::int32_t directory_size_ = -1;
+  std::optional<std::int32_t> directory_size_;
 };
 
 // Data areas of the entry types.
