@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <iterator>
+#include <numeric>
 
 #include "description/description.h"
 #include "install/names.h"
@@ -40,7 +42,53 @@ void RegisterTempTexture(TextureList& list, const std::string& name, const std::
   list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(place), name + "=\\" + location);
 }
 
-void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::int64_t texture_offset) {
+struct TempTexture {
+  std::string name;      // lower case
+  std::string location;  // "temp\texN.tmp"
+};
+
+// Registers the textures of one texture definition with the outcome of registering them one by
+// one in their order, in one merge: a definition may hold 32,767 textures, and inserting each
+// into the sorted list would move the whole list each time. The outcome is the same when no name
+// holds a "=" (then a key name + "=" is never the start of another name's item); such names go
+// one by one.
+void RegisterTempTextures(TextureList& list, const std::vector<TempTexture>& textures) {
+  const bool plain = std::none_of(textures.begin(), textures.end(),
+                                  [](const TempTexture& t) { return t.name.find('=') != std::string::npos; });
+  if (!plain) {
+    for (const TempTexture& texture : textures) RegisterTempTexture(list, texture.name, texture.location);
+    return;
+  }
+  for (const TempTexture& texture : textures) {
+    const std::size_t bare = LowerBound(list, texture.name);
+    if (bare < list.items.size() && list.items[bare] == texture.name) list.items.erase(list.items.begin() + bare);
+  }
+  std::vector<std::string> keys;
+  keys.reserve(textures.size());
+  for (const TempTexture& texture : textures) keys.push_back(texture.name + "=");
+  // By key; of one name the later first, as each goes in front of those already there.
+  std::vector<std::size_t> order(textures.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t a, std::size_t b) { return keys[a] < keys[b] || (keys[a] == keys[b] && a > b); });
+  std::vector<std::string> merged;
+  merged.reserve(list.items.size() + textures.size());
+  auto existing = list.items.begin();
+  for (const std::size_t i : order) {
+    const auto place = std::lower_bound(existing, list.items.end(), keys[i]);
+    std::move(existing, place, std::back_inserter(merged));
+    existing = place;
+    merged.push_back(keys[i] + "\\" + textures[i].location);
+  }
+  std::move(existing, list.items.end(), std::back_inserter(merged));
+  list.items = std::move(merged);
+}
+
+// Writes one texture of a texture definition to the next temporary file and adds it to the
+// textures to register. At most `pixel_budget` pixel bytes are copied, and the budget shrinks by
+// what was copied.
+void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::int64_t texture_offset,
+                    std::int64_t& pixel_budget, std::vector<TempTexture>& extracted) {
   package.Seek(texture_offset);
   const MiptexHeader header = ReadMiptexHeader(package);
   // The count is a 16-bit number; past its top no further file could be named or removed.
@@ -52,25 +100,31 @@ void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::
     const std::vector<std::uint8_t> stored = WriteMiptexHeader(header);
     output.Write(stored.data(), stored.size());
     // The copy stops at the end of the package, so a bogus size can never make a huge file.
-    CopyBytes(package, output, MiptexPixelSize(header));
+    pixel_budget -= CopyBytes(package, output, std::min<std::int64_t>(MiptexPixelSize(header), pixel_budget));
     output.Close();
   }
   std::string name = CharsToString(header.name);
   LowerCaseAscii(name);
-  RegisterTempTexture(run.texture_list, name, location);
+  extracted.push_back(TempTexture{std::move(name), location});
 }
 
 void ExtractTextureDefinition(RunContext& run, RunState& state, const PackageEntry& entry) {
   ReadStream& package = *run.package.PackageStream;
   LoadTextureList(run.console, run.texture_list);
   package.Seek(entry.offset);
-  const auto count = static_cast<std::int16_t>(package.ReadI32());
-  for (std::int16_t k = 1; k <= count && !package.Failed(); ++k) {
+  // Only the low 16 bits of the count count, as a signed number.
+  const std::int32_t count = static_cast<std::int16_t>(package.ReadI32());
+  // A valid definition stores every texture once, so all its pixels fit in the entry's own size;
+  // offsets that name one texture many times cannot make the copies pass it.
+  std::int64_t pixel_budget = entry.size;
+  std::vector<TempTexture> extracted;
+  for (std::int32_t k = 1; k <= count && !package.Failed(); ++k) {
     package.Seek(static_cast<std::int64_t>(entry.offset) + 4 * k);
     const std::int32_t relative = package.ReadI32();
     if (package.Failed()) break;
-    ExtractTexture(run, state, package, static_cast<std::int64_t>(entry.offset) + relative);
+    ExtractTexture(run, state, package, static_cast<std::int64_t>(entry.offset) + relative, pixel_budget, extracted);
   }
+  RegisterTempTextures(run.texture_list, extracted);
 }
 
 void LogEntry(Console& console, const PackageEntry& entry) {
@@ -235,8 +289,9 @@ std::int16_t FirstImpulseFromName(std::string_view rest) {
     base = 16;
     rest.remove_prefix(1);
   }
+  if (rest.empty() || rest.front() == '-' || rest.front() == '+') return kDefaultFirstImpulse;
+  // Any number of leading zeros is fine; a value past 64 bits is out of range like any past 32.
   std::int64_t value = 0;
-  if (rest.empty() || rest.size() > 16 || rest.front() == '-' || rest.front() == '+') return kDefaultFirstImpulse;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value, base);
   if (error != std::errc() || end != rest.data() + rest.size()) return kDefaultFirstImpulse;
   if (negative) value = -value;

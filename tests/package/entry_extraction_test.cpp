@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "install/names.h"
+#include "platform/byte_cursor.h"
 #include "package/work_directory.h"
 #include "screen/end_run_request.h"
 #include "support/bsp_builder.h"
@@ -143,6 +144,35 @@ TEST_F(DirectExtractionTest, TexturesGoToTemporaryFilesInTheListsOrder) {
                                       "wall=\\temp\\tex1.tmp", "wall=e1m1", "zzz=e1m3"}));
 }
 
+// Each texture goes in alone, in the order met: a bare-name item goes, and the new item stands
+// where name + "=" sorts, in front of every item of that name already there.
+void RegisterOneByOne(std::vector<std::string>& items, const std::string& name, int number) {
+  const auto bare = std::lower_bound(items.begin(), items.end(), name);
+  if (bare != items.end() && *bare == name) items.erase(bare);
+  items.insert(std::lower_bound(items.begin(), items.end(), name + "="),
+               name + "=\\temp\\tex" + std::to_string(number) + ".tmp");
+}
+
+TEST_F(DirectExtractionTest, ManyTexturesOfOneDefinitionGoInAsIfOneByOne) {
+  std::vector<std::string> expected = {"aaa=e1m1", "wal=e1m4", "wall", "wall2=e1m2", "wall=e1m1", "zzz=e1m3"};
+  WriteFile(dir_ / "BLDOSRT.TEX", test::TextureListFile(expected));
+  const std::vector<std::vector<std::string>> definitions = {
+      {"WALL", "wal", "floor", "wall2", "Wall", "a", "zzzz", "wall", "w", "wall_"}, {"wall", "b", "WAL", "zzz", "wall"}};
+  PackageBuilder builder;
+  int number = 0;
+  for (const std::vector<std::string>& names : definitions) {
+    std::vector<test::Miptex> textures;
+    for (const std::string& name : names) {
+      textures.push_back(test::Miptex{name, 16, 16, 1});
+      RegisterOneByOne(expected, LowerCased(name), ++number);
+    }
+    builder.Add("tex", EntryType::kTextureDef, test::TextureLumpData(textures));
+  }
+  builder.WriteTo(dir_ / "castle.blx");
+  Extract("castle");
+  EXPECT_EQ(run_.texture_list.items, expected);
+}
+
 TEST_F(DirectExtractionTest, ATextureCountOfZeroOrBelowWritesNothing) {
   PackageBuilder()
       .Add("none", EntryType::kTextureDef, Bytes{0, 0, 0, 0})
@@ -151,6 +181,43 @@ TEST_F(DirectExtractionTest, ATextureCountOfZeroOrBelowWritesNothing) {
   Extract("castle");
   EXPECT_EQ(state_.TempTextureCount, 0);
   EXPECT_FALSE(test::PathExists(Work("temp")));
+}
+
+// A texture definition of `count` textures whose offsets all name the same place.
+Bytes RepeatedTextureLump(std::int32_t count, std::int32_t offset, const Bytes& record = {}) {
+  ByteWriter writer;
+  writer.PutI32(count);
+  for (std::int32_t k = 0; k < count; ++k) writer.PutI32(offset);
+  writer.PutBytes(record);
+  return writer.Take();
+}
+
+TEST_F(DirectExtractionTest, TheLargestTextureCountEndsAndLeavesThePackageReadable) {
+  // 32,767 offsets of 0: every texture header is read from the lump's own first bytes.
+  PackageBuilder()
+      .Add("tex", EntryType::kTextureDef, RepeatedTextureLump(32767, 0))
+      .Add("after", EntryType::kFileDef, FileDefData("still here", "after.txt"))
+      .WriteTo(dir_ / "p.blx");
+  Extract("p");
+  EXPECT_EQ(state_.TempTextureCount, 32767);
+  EXPECT_TRUE(test::PathExists(Work("temp/tex32767.tmp")));
+  EXPECT_EQ(ReadText(Work("after.txt")), "still here");
+  EXPECT_FALSE(run_.package.PackageStream->Failed());
+}
+
+TEST_F(DirectExtractionTest, OneTextureNamedManyTimesCopiesNoMoreThanTheEntryHolds) {
+  const Bytes record = test::MiptexRecord(test::Miptex{"rock", 64, 64, 5});
+  constexpr std::int32_t kCount = 200;
+  const Bytes lump = RepeatedTextureLump(kCount, 4 + 4 * kCount, record);
+  PackageBuilder().Add("tex", EntryType::kTextureDef, lump).WriteTo(dir_ / "p.blx");
+  Extract("p");
+  ASSERT_EQ(state_.TempTextureCount, kCount);
+  // The first copy is the texture whole; together the copies never pass the entry's size.
+  EXPECT_EQ(test::ReadFile(Work("temp/tex1.tmp")), record);
+  std::size_t pixels = 0;
+  for (int n = 1; n <= kCount; ++n) pixels += test::ReadFile(Work("temp/tex" + std::to_string(n) + ".tmp")).size() - 40;
+  EXPECT_LE(pixels, lump.size());
+  EXPECT_GE(pixels, record.size() - 40);
 }
 
 TEST_F(ExtractionTest, MapsNeedRebuildingUnlessTheirPackageHoldsABspOfTheSameName) {
@@ -201,6 +268,9 @@ TEST_F(DirectExtractionTest, APackagedProgsDatSetsTheFirstImpulse) {
       {"PROGS.DAT  150 ", 150}, {"progs.dat", 100},   {"progs.datx", 100},      {"progs.dat $7f", 127},
       {"Progs.Dat +12", 12},    {"progs.dat 70000", 4464}, {"progs.dat 99999999999", 100},
       {"progs.dat 1 2", 100},   {"progs.dat --5", 100}, {"progs.dat $", 100},
+      {"progs.dat 00000000000000000150", 150}, {"progs.dat -0000000000000000000000001", -1},
+      {"progs.dat $00000000000000000000007F", 127}, {"progs.dat 2147483648", 100},
+      {"progs.dat 000000000000000000002147483648", 100}, {"progs.dat -2147483648", 0},
   };
   for (const Case& c : cases) {
     state_ = RunState();
@@ -358,6 +428,22 @@ TEST(ClearDirectory, RemovesEverythingButNeverFollowsALink) {
   ClearDirectory(dir / "work\\");
   EXPECT_FALSE(test::PathExists(dir / "work"));
   EXPECT_EQ(test::ListTree(dir / "outside"), "keep/\nkeep/file\n");
+}
+
+// Names listed from the old working directory are host names: a "\\" in one is no separator.
+TEST(ClearDirectory, ListedNamesAreRemovedAsTheyStandNeverAsPaths) {
+  test::TempDir dir;
+  test::MakeDirs(dir / "quake/sandbox/inner");
+  WriteFile(dir / "quake/victim.txt", "kept");
+  WriteFile(dir / "quake/sandbox/inner/file", "kept");
+  WriteFile(dir / "quake/maps.txt", "kept");
+  test::MakeDirs(dir / "quake/BrlkExec/..\\sandbox");
+  test::MakeDirs(dir / "quake/BrlkExec/maps/..\\..\\sandbox");
+  WriteFile(dir / "quake/BrlkExec/..\\victim.txt", "old");
+  WriteFile(dir / "quake/BrlkExec/maps/..\\..\\victim.txt", "old");
+  WriteFile(dir / "quake/BrlkExec/..\\sandbox/..\\..\\maps.txt", "old");
+  ClearDirectory(dir / "quake\\BrlkExec\\");
+  EXPECT_EQ(test::ListTree(dir / "quake"), "maps.txt\nsandbox/\nsandbox/inner/\nsandbox/inner/file\nvictim.txt\n");
 }
 
 TEST(ClearDirectory, AWorkingDirectoryThatIsALinkIsRemovedAsAnEntry) {
