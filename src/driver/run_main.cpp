@@ -102,10 +102,12 @@ void RunSteps(RunContext& run) {
 }  // namespace
 
 bool AppendExitLine(const std::string& batch_name, const std::string& exit_arguments) {
-  if (!EntryExists(batch_name) || IsDirectory(batch_name)) return false;
-  CutEndOfFileMark(batch_name);
+  if (!EntryExists(batch_name)) return false;
+  // The batch that runs this line goes on as if the run had succeeded when it finds none, so a
+  // batch file that is there but refuses the line is a failure, end mark or not.
   WriteStream output;
-  if (!output.OpenAppend(batch_name)) return false;
+  if (!output.OpenAppend(batch_name)) ThrowIoError("appending to " + batch_name);
+  CutEndOfFileMark(batch_name);
   output.WriteLine("BL.BAT" + exit_arguments);
   if (!output.Close()) ThrowIoError("writing the exit line to " + batch_name);
   return true;

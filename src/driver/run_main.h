@@ -40,12 +40,14 @@ int RunMain(Terminal& terminal, const std::vector<std::string>& arguments);
 void ProcessPackages(RunContext& run);
 
 // Moves the screen up one row, appends "BL.BAT" + arguments to BLDOSRT~.BAT in the current
-// directory when it exists, and ends the program with exit code 0.
+// directory when it exists, and ends the program with exit code 0; a BLDOSRT~.BAT that refuses
+// the line throws an IoError.
 [[noreturn]] void EndRun(RunContext& run, const std::string& exit_arguments);
 
-// Appends the exit line to the batch file at `batch_name`: false when the file cannot be opened
-// for appending (nothing is written then); an error once it is open throws an IoError. An
-// end-of-file mark among the file's last 128 bytes is cut off first, so the line takes its place.
+// Appends the exit line to the batch file at `batch_name`: false when there is no such file
+// (nothing is written then); a file that is there but cannot be appended to, or an error once it
+// is open, throws an IoError. An end-of-file mark among the file's last 128 bytes is cut off
+// first, so the line takes its place.
 bool AppendExitLine(const std::string& batch_name, const std::string& exit_arguments);
 
 }  // namespace bldosrt
