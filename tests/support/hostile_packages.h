@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "support/package_builder.h"
+
+namespace bldosrt::test {
+
+// Packages that once made the run-time hang or run out of memory or disk. The tests, the
+// benchmarks and the fuzz corpora share them.
+
+// A texture definition of the largest count, 32,767, with as many offsets of 0, standing behind
+// 128 KB of other data so that a counter that wrapped would seek backwards inside the package.
+// A file definition follows it.
+Bytes LargestTextureCountPackage();
+
+// `entries` QuakeC patches whose directory records all name one area of the largest patch size,
+// 65,455 bytes.
+Bytes SharedPatchAreaPackage(std::int32_t entries);
+
+// A texture definition of `count` textures that all name one miptex record, which declares
+// 4096 x 4096 pixels and stands in front of the definition: a copy of all it declares would take
+// the rest of the package each time.
+Bytes RepeatedTexturePackage(std::int32_t count);
+
+// A texture definition of `count` small textures of their own, each in its own temporary file.
+Bytes ManyTexturesPackage(std::int32_t count);
+
+}  // namespace bldosrt::test
