@@ -73,7 +73,7 @@ TEST_F(QuakeFilesTest, AnArchiveNameThatIsNoRegularFileIsNeverOpened) {
   test::MakeDirs(dir_ / "q/id1");
   const std::string fifo = dir_ / "q/id1/pak0.pak";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  WriteFile(dir_ / "q/id1/pak1.pak", PakArchive({{"progs.dat", ToBytes("in-pak")}}));
+  WriteFile(dir_ / "q/id1/progs.dat", "plain!");
   // A writer waits in the FIFO's open until a reader opens it too, and then leaves at once; had
   // the lookup opened the FIFO, the flag would be set before the lookup returned.
   std::atomic<bool> opened_by_a_reader{false};
@@ -87,7 +87,7 @@ TEST_F(QuakeFilesTest, AnArchiveNameThatIsNoRegularFileIsNeverOpened) {
   const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   writer.join();
   if (release >= 0) close(release);
-  EXPECT_EQ(found, "in-pak");
+  EXPECT_EQ(found, "plain!");
   EXPECT_FALSE(opened);
 }
 
