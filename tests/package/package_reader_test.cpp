@@ -4,6 +4,7 @@
 
 #include "platform/memory_terminal.h"
 #include "screen/end_run_request.h"
+#include "support/hostile_packages.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
 
@@ -91,23 +92,13 @@ PackageBuilder ManyEntries(int count) {
   return builder;
 }
 
-// The package's bytes with the last `missing` bytes cut off.
-void WriteCut(const PackageBuilder& builder, const std::string& path, std::size_t missing) {
-  test::Bytes bytes = builder.Build();
-  bytes.resize(bytes.size() - missing);
-  test::WriteFile(path, bytes);
-}
-
 TEST_F(OpenPackageTest, BrokenPackagesAreFatal) {
   PackageBuilder().Magic("PACK").WriteTo(dir_ / "magic.blx");
   PackageBuilder().Add("a", EntryType::kMap, test::MapHead("a")).DirectorySize(64 * 1000).WriteTo(dir_ / "dir.blx");
   // A directory that runs past the end of the file, by a little or a lot.
-  PackageBuilder three;
-  three.Add("a", EntryType::kMap, test::MapHead("a")).Add("b", EntryType::kMap, test::MapHead("b"));
-  three.Add("c", EntryType::kMap, test::MapHead("c"));
-  WriteCut(PackageBuilder(three).DirectorySize(130), dir_ / "130.blx", 192 - 128);
-  WriteCut(PackageBuilder(three).DirectorySize(-64), dir_ / "negative.blx", 0);
-  WriteCut(PackageBuilder(three).DirectorySize(10), dir_ / "ten.blx", 192 - 5);
+  test::WriteFile(dir_ / "130.blx", test::DirectoryPastTheEndPackage(130, 192 - 128));
+  test::WriteFile(dir_ / "negative.blx", test::DirectoryPastTheEndPackage(-64, 0));
+  test::WriteFile(dir_ / "ten.blx", test::DirectoryPastTheEndPackage(10, 192 - 5));
   // More entries than the format's 16-bit directory size can hold, all present in the file.
   ManyEntries(1024).WriteTo(dir_ / "1024.blx");
   ManyEntries(20000).WriteTo(dir_ / "20000.blx");

@@ -63,4 +63,15 @@ Bytes ManyTexturesPackage(std::int32_t count) {
       .Build();
 }
 
+Bytes DirectoryPastTheEndPackage(std::int32_t size, std::size_t missing) {
+  Bytes bytes = PackageBuilder()
+                    .Add("a", EntryType::kMap, MapHead("a"))
+                    .Add("b", EntryType::kMap, MapHead("b"))
+                    .Add("c", EntryType::kMap, MapHead("c"))
+                    .DirectorySize(size)
+                    .Build();
+  bytes.resize(bytes.size() - missing);
+  return bytes;
+}
+
 }  // namespace bldosrt::test

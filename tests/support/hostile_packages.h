@@ -23,7 +23,12 @@ Bytes SharedPatchAreaPackage(std::int32_t entries);
 // the rest of the package each time.
 Bytes RepeatedTexturePackage(std::int32_t count);
 
-// A texture definition of `count` small textures of their own, each in its own temporary file.
+// A texture definition of `count` textures that all name one small record; each goes to a
+// temporary file of its own in one directory.
 Bytes ManyTexturesPackage(std::int32_t count);
+
+// A package of three map entries whose header gives the directory size `size` and whose file
+// ends `missing` bytes before the end of the directory's 192 bytes.
+Bytes DirectoryPastTheEndPackage(std::int32_t size, std::size_t missing);
 
 }  // namespace bldosrt::test
