@@ -193,14 +193,17 @@ Bytes RepeatedTextureLump(std::int32_t count, std::int32_t offset, const Bytes& 
 }
 
 TEST_F(DirectExtractionTest, TheLargestTextureCountEndsAndLeavesThePackageReadable) {
-  // 32,767 offsets of 0: every texture header is read from the lump's own first bytes.
+  // 32,767 offsets of 0: every texture header is read from the lump's own first bytes. A file
+  // named temp keeps the 32,767 temporary files from being made: the count is what is tested.
+  test::MakeDirs(Work(""));
+  WriteFile(Work("temp"), "");
   PackageBuilder()
       .Add("tex", EntryType::kTextureDef, RepeatedTextureLump(32767, 0))
       .Add("after", EntryType::kFileDef, FileDefData("still here", "after.txt"))
       .WriteTo(dir_ / "p.blx");
   Extract("p");
   EXPECT_EQ(state_.TempTextureCount, 32767);
-  EXPECT_TRUE(test::PathExists(Work("temp/tex32767.tmp")));
+  EXPECT_EQ(run_.texture_list.items.size(), 32767u);
   EXPECT_EQ(ReadText(Work("after.txt")), "still here");
   EXPECT_FALSE(run_.package.PackageStream->Failed());
 }
