@@ -3,9 +3,11 @@
 //
 // Build and run (from the project root):
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc -Itests \
-//     fuzz/package_fuzz.cpp $(ls src/*/*.cpp | grep -v -e main.cpp -e curses_terminal) \
+//     fuzz/package_fuzz.cpp $(ls src/*/*.cpp | grep -v -e src/driver -e curses_terminal) \
 //     tests/support/package_builder.cpp tests/support/temp_dir.cpp -o build/package_fuzz
-//   mkdir -p build/fuzz-corpus && build/package_fuzz -max_total_time=60 build/fuzz-corpus
+//   mkdir -p build/fuzz-corpus && build/package_fuzz -max_total_time=60 build/fuzz-corpus fuzz/corpus/package
+// fuzz/corpus/package holds the packages that once hung the run or used up its memory or disk
+// (fuzz/corpus/README.md); `build/package_fuzz -runs=0 fuzz/corpus/package` runs each once.
 #include <unistd.h>
 
 #include <cstdint>

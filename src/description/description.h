@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "package/package_format.h"
+#include "package_file/package_format.h"
 #include "platform/streams.h"
 #include "screen/message_log.h"
 

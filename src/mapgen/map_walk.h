@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mapgen/used_textures.h"
-#include "package/package_format.h"
+#include "package_file/package_format.h"
 #include "platform/byte_cursor.h"
 #include "platform/streams.h"
 #include "screen/message_log.h"

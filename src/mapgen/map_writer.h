@@ -5,7 +5,7 @@
 #include <string>
 
 #include "mapgen/used_textures.h"
-#include "package/package_format.h"
+#include "package_file/package_format.h"
 #include "platform/streams.h"
 #include "screen/message_log.h"
 

@@ -3,8 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "package/package_format.h"
 #include "package/run_state.h"
+#include "package_file/package_format.h"
 
 namespace bldosrt {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "mapgen/used_textures.h"
-#include "package/package_reader.h"
 #include "package/patch_record.h"
+#include "package_file/package_reader.h"
 #include "platform/streams.h"
 #include "screen/message_log.h"
 #include "textures/texture_list.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "package/package_reader.h"
+#include "package_file/package_reader.h"
 #include "platform/io_error.h"
 #include "platform/memory_terminal.h"
 #include "support/description_builder.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "package/package_format.h"
+#include "package_file/package_format.h"
 
 namespace bldosrt::test {
 

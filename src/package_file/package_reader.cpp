@@ -1,4 +1,4 @@
-#include "package/package_reader.h"
+#include "package_file/package_reader.h"
 
 #include <algorithm>
 

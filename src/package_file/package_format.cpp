@@ -1,4 +1,4 @@
-#include "package/package_format.h"
+#include "package_file/package_format.h"
 
 #include "platform/byte_cursor.h"
 #include "platform/char_arrays.h"
