@@ -4,6 +4,7 @@
 
 #include "compiler/compile_patches.h"
 #include "description/description.h"
+#include "install/host_input.h"
 #include "install/install_dir.h"
 #include "install/names.h"
 #include "install/quake_files.h"
@@ -85,11 +86,12 @@ void ProcessArgument(RunContext& run, RunState& state, std::size_t index) {
   }
 }
 
-void RunSteps(RunContext& run) {
+void RunSteps(RunContext& run, const std::vector<std::string>& host_arguments) {
   InitScreen(run.console);
-  if (run.arguments.empty()) {
+  if (host_arguments.empty()) {
     FatalError(run.console, "This program is not supposed to be run directly. Type BL for more info.");
   }
+  for (const std::string& argument : host_arguments) run.arguments.push_back(DosTextOrFatal(run.console, argument));
   run.QuakeDirectory = FindInstallDir(run.console, kQuakeCheck);
   ClearDirectory(WorkDirectory(run.QuakeDirectory));
   ProcessPackages(run);
@@ -149,14 +151,12 @@ void EndRun(RunContext& run, const std::string& exit_arguments) {
 }
 
 Run::Run(Terminal& terminal, std::vector<std::string> arguments)
-    : crt_(terminal), console_(crt_), context_(console_) {
-  context_.arguments = std::move(arguments);
-}
+    : crt_(terminal), console_(crt_), context_(console_), host_arguments_(std::move(arguments)) {}
 
 int Run::Execute() {
   try {
     try {
-      RunSteps(context_);
+      RunSteps(context_, host_arguments_);
     } catch (const EndRunRequest& request) {
       EndRun(context_, request.exit_arguments);
     }

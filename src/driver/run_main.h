@@ -17,6 +17,8 @@ struct RunEnded {
 // and handed down by reference. Tests keep it to look at the log and the state afterwards.
 class Run {
  public:
+  // `arguments`: the package names as the host's command line gives them (UTF-8, or code page
+  // 437 bytes); the run takes them into code page 437.
   Run(Terminal& terminal, std::vector<std::string> arguments);
   Run(const Run&) = delete;
   Run& operator=(const Run&) = delete;
@@ -30,6 +32,7 @@ class Run {
   Crt crt_;
   Console console_;
   RunContext context_;
+  std::vector<std::string> host_arguments_;
 };
 
 // The whole program on one terminal with the package names of the command line. Returns the

@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "install/host_input.h"
 #include "install/names.h"
 #include "platform/dos_files.h"
+#include "platform/host_text.h"
 #include "platform/io_error.h"
 #include "platform/streams.h"
 #include "screen/end_run_request.h"
@@ -16,7 +18,7 @@ constexpr const char* kBatchName = "BL.BAT";
 constexpr const char* kBackupName = "BL.BAK";
 constexpr char kEndOfFileMark = 26;
 
-// The text lines of a batch file up to its end-of-file mark, each cut to 255 characters.
+// The text lines of a batch file up to its end-of-file mark, bytes as the file holds them.
 std::vector<std::string> ReadBatchLines(ReadStream& input, const char* name) {
   std::vector<std::uint8_t> content(static_cast<std::size_t>(input.Size()));
   if (input.ReadSome(content.data(), content.size()) != content.size()) ThrowIoError(std::string("reading ") + name);
@@ -28,7 +30,7 @@ std::vector<std::string> ReadBatchLines(ReadStream& input, const char* name) {
     if (c == kEndOfFileMark) break;
     if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
-      lines.push_back(Cut(std::move(line), kMaxString));
+      lines.push_back(std::move(line));
       line.clear();
       open_line = false;
       continue;
@@ -36,7 +38,7 @@ std::vector<std::string> ReadBatchLines(ReadStream& input, const char* name) {
     line += c;
     open_line = true;
   }
-  if (open_line) lines.push_back(Cut(std::move(line), kMaxString));
+  if (open_line) lines.push_back(std::move(line));
   return lines;
 }
 
@@ -46,9 +48,17 @@ std::string ReadSetting(Console& console, std::string_view key) {
   ReadStream input;
   if (!input.Open(kBatchName)) FatalError(console, "File not found : BL.BAT");
   for (const std::string& line : ReadBatchLines(input, kBatchName)) {
-    if (IsSettingLine(line, key)) return line.substr(key.size());
+    if (IsSettingLine(line, key)) return Cut(DosTextOrFatal(console, line), kMaxString).substr(key.size());
   }
   return {};
+}
+
+// A line of the old BL.BAT as the new one holds it: UTF-8, at most 255 characters. A line with
+// characters that code page 437 lacks is copied as it is, only cut.
+std::string CopiedLine(std::string_view line) {
+  const DosText dos = HostTextToDos(line);
+  if (dos.outside) return CutHostText(line, kMaxString);
+  return DosToHostText(Cut(dos.text, kMaxString));
 }
 
 void RewriteBatch(std::string_view key, std::string_view directory) {
@@ -63,10 +73,10 @@ void RewriteBatch(std::string_view key, std::string_view directory) {
   bool replaced = false;
   for (const std::string& line : lines) {
     if (!replaced && IsSettingLine(line, key)) {
-      output.WriteLine(Cut(std::string(key) + std::string(directory), kMaxString));
+      output.WriteLine(DosToHostText(Cut(std::string(key) + std::string(directory), kMaxString)));
       replaced = true;
     } else {
-      output.WriteLine(line);
+      output.WriteLine(CopiedLine(line));
     }
   }
   if (!output.Close()) ThrowIoError("writing BL.BAT");
@@ -75,12 +85,12 @@ void RewriteBatch(std::string_view key, std::string_view directory) {
 
 // A typed answer starting with "~/" (or a lone "~") names a place in the player's home directory,
 // as in a shell; without a HOME the answer stays as typed.
-void ExpandHomeDirectory(std::string& answer) {
+void ExpandHomeDirectory(Console& console, std::string& answer) {
   const std::string_view typed = answer;
   if (typed != "~" && !typed.starts_with("~/")) return;
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') return;
-  std::string expanded(home);
+  std::string expanded = DosTextOrFatal(console, home);
   if (expanded.size() > 1 && expanded.back() == '/') expanded.pop_back();
   answer = Cut(expanded + answer.substr(1), kMaxString);
 }
@@ -114,7 +124,7 @@ std::string FindInstallDir(Console& console, const InstallCheck& check) {
     }
     LogLine(console, "Enter directory : ", log_attr::kMessage);
     if (!ReadLogInput(console, directory)) RequestEndRun(kStopArguments);
-    ExpandHomeDirectory(directory);
+    ExpandHomeDirectory(console, directory);
   }
   if (asked) RewriteBatch(check.key, directory);
   return directory;

@@ -20,7 +20,7 @@ namespace bldosrt {
 struct RunContext {
   explicit RunContext(Console& console_in) : console(console_in) {}
   Console& console;
-  std::vector<std::string> arguments;  // the command line: package names
+  std::vector<std::string> arguments;  // the command line's package names, in code page 437
   std::string QuakeDirectory;          // never ending in "\" once set
   PackageState package;
   // The tail of the exit line, kept whole however long: a cut would leave the batch a broken map

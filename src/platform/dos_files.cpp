@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/directory_index.h"
+#include "platform/host_text.h"
 
 namespace bldosrt {
 namespace {
@@ -30,8 +31,8 @@ std::string JoinHost(const std::string& host_directory, const std::string& name)
   return host_directory.back() == '/' ? host_directory + name : host_directory + "/" + name;
 }
 
-// A DOS name taken apart: "\\" and "/" separate, empty components are dropped, a drive prefix
-// such as "C:" is a component like any other.
+// A DOS name taken apart into host names: "\" and "/" separate, empty components are dropped,
+// a drive prefix such as "C:" is a component like any other, and code page 437 becomes UTF-8.
 struct DosPath {
   bool absolute = false;
   std::vector<std::string> components;
@@ -46,7 +47,7 @@ DosPath SplitDosName(std::string_view dos_name) {
   while (start <= dos_name.size()) {
     std::size_t end = start;
     while (end < dos_name.size() && !IsSeparator(dos_name[end])) ++end;
-    if (end > start) path.components.emplace_back(dos_name.substr(start, end - start));
+    if (end > start) path.components.push_back(DosToHostText(dos_name.substr(start, end - start)));
     start = end + 1;
   }
   return path;
@@ -65,7 +66,7 @@ struct ResolvedPath {
   bool exists = false;
 };
 
-// The trailing separator of a DOS name: "maps\\" names the directory.
+// The trailing separator of a DOS name: "maps\" names the directory.
 void KeepTrailingSeparator(const DosPath& path, std::string& host) {
   if (path.trailing_separator && !host.empty() && host.back() != '/') host += '/';
 }
@@ -193,11 +194,13 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view dos_directory, std::s
   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(host.c_str()), closedir);
   if (!dir) return entries;
   while (const dirent* entry = readdir(dir.get())) {
-    const std::string name = entry->d_name;
+    const std::string host_name = entry->d_name;
+    // A host name with no code page 437 form is handled as itself.
+    const std::string name = HostNameToDos(host_name).value_or(host_name);
     if (!MatchesPattern(name, pattern)) continue;
     DirectoryEntry listed;
     listed.name = name;
-    listed.host_path = host.back() == '/' ? host + name : host + "/" + name;
+    listed.host_path = JoinHost(host, host_name);
     listed.hidden = name.size() > 1 && name[0] == '.' && name != "..";
     struct stat info;
     const std::string& path = listed.host_path;

@@ -6,11 +6,11 @@
 
 namespace bldosrt {
 
-// DOS names on the host file system. Every name inside the system is a DOS name: "\" and "/"
-// both separate directories, and letter case is ignored. A name is turned into a host path by
-// resolving each component against what exists: an exact match first, else a match ignoring the
-// case of A-Z; a component that matches nothing keeps the case it was given. A drive prefix
-// such as "C:" is kept as text.
+// DOS names on the host file system. Every name inside the system is a DOS name in code page
+// 437: "\" and "/" both separate directories, and letter case is ignored. A name is turned into a
+// host path by taking each component into UTF-8 (host_text.h) and resolving it against what
+// exists: an exact match first, else a match ignoring the case of A-Z; a component that matches
+// nothing keeps the case it was given. A drive prefix such as "C:" is kept as text.
 std::string HostPath(std::string_view dos_name);
 
 // The ordinary letter-case rule of DOS names: equal when equal ignoring the case of A-Z.
@@ -24,6 +24,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 enum class EntryKind { kFile, kDirectory, kLink, kOther };
 
 struct DirectoryEntry {
+  // The name in code page 437 when the host name has that form, else the host name as it stands.
   std::string name;
   // The entry's own host path. A listed name is a host name: it is opened or removed again by
   // this path, never by joining the name into a DOS name, which would read a "\" in it as a

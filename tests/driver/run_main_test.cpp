@@ -6,10 +6,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "platform/io_error.h"
-
 #include <cstdio>
 
+#include "platform/io_error.h"
+#include "support/description_builder.h"
 #include "support/package_builder.h"
 #include "support/run_fixture.h"
 
@@ -119,6 +119,30 @@ TEST(RunMain, AReadOnlyExitBatchEndsTheRunWithAReport) {
   run.Keys().PushKeys({27});
   ScopedFilePermissionsApply permissions;
   EXPECT_THROW(run.Run({}), IoError);
+}
+
+// The command line is UTF-8 (or code page 437 bytes); inside, the name is code page 437.
+TEST(RunMain, APackageNamedBeyondAsciiIsOpenedAndAnnouncedInCodePage437) {
+  for (const std::string argument : {"château", "ch\x83teau"}) {
+    test::RunFixture run;
+    PackageBuilder()
+        .Add("castle", EntryType::kDescription, test::DescriptionData({"Title=Le château", "", "", ""}))
+        .Add("castle", EntryType::kMap, MapHead("castle"))
+        .WriteTo(run.At("château.blx"));
+    run.Keys().PushKeys({13});
+    EXPECT_EQ(run.Run({argument}), 0);
+    EXPECT_EQ(run.LogLines()[0], "\x0e" "Processing ch\x83teau.blx...");
+    EXPECT_EQ(run.ExitLine(), "BL.BAT /b castle /q +map castle");
+    EXPECT_TRUE(test::PathExists(run.Work() + "/château.TXT"));
+  }
+}
+
+TEST(RunMain, AnArgumentWithACharacterOutsideCodePage437IsFatal) {
+  test::RunFixture run;
+  run.Keys().PushKeys({27});
+  EXPECT_EQ(run.Run({"castle", "日本"}), 0);
+  EXPECT_EQ(run.LogLines().back().substr(1), "Character U+65E5 is not in code page 437 : ??");
+  EXPECT_EQ(run.ExitLine(), "BL.BAT /stop");
 }
 
 TEST(RunMain, APackageNamedTwiceIsAnnouncedTwiceAndExtractedOnce) {

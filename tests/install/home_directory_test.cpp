@@ -76,6 +76,15 @@ TEST_F(HomeDirectoryTest, ALoneTildeIsTheHomeDirectoryItself) {
   EXPECT_EQ(FindWith({"~"}), dir_ / "home/games/quake");
 }
 
+// HOME is host text: inside, its accent is code page 437, and BL.BAT gets it back in UTF-8.
+TEST_F(HomeDirectoryTest, AHomeDirectoryWithAnAccentIsTakenIntoCodePage437) {
+  test::MakeDirs(dir_ / "josé/quake");
+  WriteFile(dir_ / "josé/quake/quake", "");
+  ScopedHome home(dir_ / "josé");
+  EXPECT_EQ(FindWith({"~/quake"}), dir_ / "jos\x82/quake");
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "@echo off\r\nset QUAKE=" + (dir_ / "josé/quake") + "\r\n");
+}
+
 TEST_F(HomeDirectoryTest, ATildeElsewhereStaysAsTyped) {
   ScopedHome home(dir_ / "home");
   test::MakeDirs(dir_ / "~user/quake");

@@ -110,6 +110,52 @@ TEST_F(InstallDirTest, ARewriteThatCannotHappenIsAnIoError) {
   EXPECT_THROW(Find(), IoError);
 }
 
+// Typed characters come as code page 437; the directory on disk and BL.BAT are UTF-8.
+TEST_F(InstallDirTest, ADirectoryBeyondAsciiIsTypedInCodePage437AndWrittenBackInUtf8) {
+  test::MakeDirs(dir_ / "quaké");
+  WriteFile(dir_ / "quaké/quake", "");
+  WriteFile(dir_ / "BL.BAT", "rem für Spieler\r\nset QUAKE=" + (dir_ / "other") + "\r\nrem ch\x83teau\r\nrem 日本\r\n");
+  terminal_.PushText(dir_ / "quak\x82");
+  terminal_.PushKeys({13});
+  EXPECT_EQ(Find(), dir_ / "quak\x82");
+  // Every line in UTF-8: the answer, and a line that was code page 437; the others as they were.
+  const std::string rewritten = "rem für Spieler\r\nset QUAKE=" + (dir_ / "quaké") + "\r\nrem château\r\nrem 日本\r\n";
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), rewritten);
+  // The next run finds it there and asks nothing.
+  const std::size_t logged = console_.log.lines.size();
+  EXPECT_EQ(Find(), dir_ / "quak\x82");
+  EXPECT_EQ(console_.log.lines.size(), logged);
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), rewritten);
+}
+
+TEST_F(InstallDirTest, ASettingInCodePage437BytesIsTakenAsItStands) {
+  test::MakeDirs(dir_ / "quaké");
+  WriteFile(dir_ / "quaké/quake", "");
+  WriteFile(dir_ / "BL.BAT", "set QUAKE=" + (dir_ / "quak\x82") + "\r\n");
+  EXPECT_EQ(Find(), dir_ / "quak\x82");
+}
+
+TEST_F(InstallDirTest, ASettingWithACharacterOutsideCodePage437IsFatal) {
+  WriteFile(dir_ / "BL.BAT", "set QUAKE=/home/日本\r\n");
+  terminal_.PushKeys({27});
+  EXPECT_THROW(Find(), EndRunRequest);
+  EXPECT_EQ(console_.log.lines.back().substr(1), "Character U+65E5 is not in code page 437 : set QUAKE=/home/??");
+}
+
+TEST_F(InstallDirTest, ARewrittenLineIsCutAt255CharactersNotBytes) {
+  const std::string long_line = "rem " + std::string(300, 'x');
+  std::string accents;
+  for (int i = 0; i < 300; ++i) accents += "é";
+  WriteFile(dir_ / "BL.BAT", long_line + "\r\nrem " + accents + "\r\nset QUAKE=" + (dir_ / "other") + "\r\n");
+  terminal_.PushText(dir_ / "quake");
+  terminal_.PushKeys({13});
+  EXPECT_EQ(Find(), dir_ / "quake");
+  std::string cut_accents;
+  for (int i = 0; i < 251; ++i) cut_accents += "é";
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"),
+            long_line.substr(0, 255) + "\r\nrem " + cut_accents + "\r\nset QUAKE=" + (dir_ / "quake") + "\r\n");
+}
+
 TEST_F(InstallDirTest, TheToolCheckReadsItsOwnKey) {
   test::MakeDirs(dir_ / "tools");
   WriteFile(dir_ / "tools/qbsp", "");

@@ -91,7 +91,7 @@ TEST_F(QuakeFilesTest, AnArchiveNameThatIsNoRegularFileIsNeverOpened) {
   EXPECT_FALSE(opened);
 }
 
-// A listed archive name is opened as the host lists it: a "\\" in it is no separator.
+// A listed archive name is opened as the host lists it: a "\" in it is no separator.
 TEST_F(QuakeFilesTest, AListedArchiveIsOpenedByItsOwnName) {
   test::MakeDirs(dir_ / "q/id1/sub");
   WriteFile(dir_ / "q/id1/sub\\x.pak", PakArchive({{"progs.dat", ToBytes("listed")}}));

@@ -299,6 +299,24 @@ TEST_F(DirectExtractionTest, AHugeFileLengthMakesNoHugeFile) {
   EXPECT_NE(LogText().find(Listed("   File def.", "big")), std::string::npos);
 }
 
+// A name stored in code page 437 lands on disk in UTF-8, its content byte for byte; the next run
+// clears it, and host names that have no code page 437 form too.
+TEST_F(ExtractionTest, NamesBeyondAsciiLandInUtf8AndAreClearedByTheNextRun) {
+  PackageBuilder()
+      .Add("aesthetics", EntryType::kFileDef, FileDefData("sch\x94n \x82t\x82", "\x8Esthetik.txt"))
+      .Add("deep", EntryType::kFileDef, FileDefData("x", "ch\x83teau\\salle.txt"))
+      .WriteTo(run_.At("castle.blx"));
+  EXPECT_EQ(RunPackages({"castle"}), 0);
+  EXPECT_EQ(ReadText(Work("Ästhetik.txt")), "sch\x94n \x82t\x82");
+  EXPECT_EQ(ReadText(Work("château/salle.txt")), "x");
+  EXPECT_NE(run_.LogText().find(Listed("   File def.", "aesthetics")), std::string::npos);
+  WriteFile(Work("日本.txt"), "");
+  WriteFile(Work("château/\xff"), "");
+  PackageBuilder().Add("f", EntryType::kFileDef, FileDefData("new", "new.txt")).WriteTo(run_.At("next.blx"));
+  EXPECT_EQ(RunPackages({"next"}), 0);
+  EXPECT_EQ(test::ListTree(run_.Work()), "BrlkExec.cfg\nnew.txt\n");
+}
+
 TEST_F(ExtractionTest, LinkedPackagesAreProcessedOnceAndSupplyNeitherMapNorDescription) {
   PackageBuilder()
       .Add("desc", EntryType::kDescription, test::DescriptionData({"Title=Castle", "", "", ""}))
@@ -433,7 +451,7 @@ TEST(ClearDirectory, RemovesEverythingButNeverFollowsALink) {
   EXPECT_EQ(test::ListTree(dir / "outside"), "keep/\nkeep/file\n");
 }
 
-// Names listed from the old working directory are host names: a "\\" in one is no separator.
+// Names listed from the old working directory are host names: a "\" in one is no separator.
 TEST(ClearDirectory, ListedNamesAreRemovedAsTheyStandNeverAsPaths) {
   test::TempDir dir;
   test::MakeDirs(dir / "quake/sandbox/inner");

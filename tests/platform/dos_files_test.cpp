@@ -192,6 +192,30 @@ TEST_F(DosFilesTest, LookupsSeeWhatOthersChangeAfterADirectoryWasRead) {
   EXPECT_EQ(HostPath(Root() + "\\TOOLS\\QBSP"), Root() + "/Tools/qbsp");
 }
 
+// Code page 437 inside, UTF-8 on the host: a name goes out converted and comes back from a
+// listing converted; a host name without a code page 437 form is listed as itself.
+TEST_F(DosFilesTest, NamesBeyondAsciiAreUtf8OnTheHost) {
+  WriteStream output;
+  ASSERT_TRUE(output.Create(Root() + "\\\x8Esthetik.txt"));
+  ASSERT_TRUE(output.Close());
+  EXPECT_TRUE(PathExists(dir_ / "Ästhetik.txt"));
+  MakeDirs(dir_ / "quaké");
+  WriteFile(dir_ / "quaké/QUAKE", "");
+  // The case of A-Z is ignored, an accented letter is no letter of A-Z.
+  EXPECT_EQ(HostPath(Root() + "\\QUAK\x82\\quake"), Root() + "/quaké/QUAKE");
+  EXPECT_FALSE(EntryExists(Root() + "\\QUAK\x90"));
+  WriteFile(dir_ / "日本.txt", "");
+  WriteFile(dir_ / "\xff.txt", "");
+  std::vector<std::pair<std::string, std::string>> listed;
+  for (const DirectoryEntry& entry : ListDirectory(Root(), "*.TXT")) listed.emplace_back(entry.name, entry.host_path);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::string>>{
+                        {"\x8Esthetik.txt", Root() + "/Ästhetik.txt"},
+                        {"日本.txt", Root() + "/日本.txt"},
+                        {"\xff.txt", Root() + "/\xff.txt"},
+                    }));
+}
+
 TEST_F(DosFilesTest, ListDirectoryGivesTheMatchingEntriesInTheHostOrderWithTheirKinds) {
   WriteFile(dir_ / "id1/PAK1.PAK", "pak");
   WriteFile(dir_ / "id1/.hidden.pak", "pak");

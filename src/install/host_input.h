@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "screen/message_log.h"
+
+namespace bldosrt {
+
+// Text that the player wrote on Linux (a command-line argument, a line of BL.BAT) in code page
+// 437, as platform/host_text.h takes it: UTF-8 converted, anything else as code page 437 bytes. A
+// character that code page 437 lacks is a fatal error, "Character U+XXXX is not in code page 437
+// : " + the text with "?" in its place.
+std::string DosTextOrFatal(Console& console, std::string_view host_text);
+
+}  // namespace bldosrt
