@@ -7,9 +7,10 @@
 // Build and run from the top of the project (-fsanitize=fuzzer,address,undefined adds the checks
 // for undefined behaviour):
 //   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address -Isrc -Itests fuzz/map_reader_fuzz.cpp \
-//     src/mapgen/*.cpp src/platform/byte_cursor.cpp src/platform/char_arrays.cpp src/platform/cp437.cpp src/platform/directory_index.cpp src/platform/dos_files.cpp \
+//     src/mapgen/*.cpp src/platform/byte_cursor.cpp src/platform/char_arrays.cpp src/platform/cp437.cpp \
+//     src/platform/directory_index.cpp src/platform/dos_files.cpp src/platform/host_text.cpp \
 //     src/platform/io_error.cpp src/platform/memory_terminal.cpp src/platform/streams.cpp \
-//     src/platform/text_screen.cpp src/screen/message_log.cpp src/install/names.cpp \
+//     src/platform/terminal.cpp src/platform/text_screen.cpp src/screen/message_log.cpp src/install/names.cpp \
 //     src/package_file/package_format.cpp tests/support/package_builder.cpp tests/support/map_builder.cpp \
 //     -o /tmp/map_reader_fuzz
 //   mkdir -p /tmp/map_corpus && /tmp/map_reader_fuzz -max_total_time=60 -max_len=4096 -timeout=10 /tmp/map_corpus

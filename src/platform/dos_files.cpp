@@ -131,7 +131,8 @@ NamesInside ListInside(int directory_fd) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     struct stat info;
-    const bool directory = fstatat(directory_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
+    const bool directory =
+        fstatat(directory_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(info.st_mode);
     (directory ? names.directories : names.files).push_back(name);
   }
   closedir(dir);

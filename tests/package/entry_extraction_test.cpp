@@ -157,7 +157,8 @@ TEST_F(DirectExtractionTest, ManyTexturesOfOneDefinitionGoInAsIfOneByOne) {
   std::vector<std::string> expected = {"aaa=e1m1", "wal=e1m4", "wall", "wall2=e1m2", "wall=e1m1", "zzz=e1m3"};
   WriteFile(dir_ / "BLDOSRT.TEX", test::TextureListFile(expected));
   const std::vector<std::vector<std::string>> definitions = {
-      {"WALL", "wal", "floor", "wall2", "Wall", "a", "zzzz", "wall", "w", "wall_"}, {"wall", "b", "WAL", "zzz", "wall"}};
+      {"WALL", "wal", "floor", "wall2", "Wall", "a", "zzzz", "wall", "w", "wall_"},
+      {"wall", "b", "WAL", "zzz", "wall"}};
   PackageBuilder builder;
   int number = 0;
   for (const std::vector<std::string>& names : definitions) {
