@@ -2,8 +2,13 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
+# make fuzz: how long each harness runs, and how many run at once.
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 2
+# A sanitizer report ends the process that made it with a failure.
+SANITIZER_OPTIONS = detect_leaks=1:halt_on_error=1
 
-.PHONY: all build deps test demo bench install package clean
+.PHONY: all build deps test test-sanitize fuzz demo bench install package clean
 
 all: build
 
@@ -18,6 +23,22 @@ build:
 
 test: deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The whole test suite built with the address and undefined-behaviour sanitizers; any report
+# fails the test that made it.
+test-sanitize: deps
+	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLDOSRT_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)-sanitize -j $(JOBS)
+	@cd $(BUILD)-sanitize && ASAN_OPTIONS=$(SANITIZER_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS)
+
+# Every harness of fuzz/ for FUZZ_SECONDS (libFuzzer with the sanitizers, built with clang), from
+# the seeds that the fixture builders make and the corpus kept from earlier runs.
+fuzz: deps
+	@cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DBLDOSRT_FUZZ=ON >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
+	@sh fuzz/run_fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # Plays the sample that tools/make_sample writes through bl, in this terminal: the run-time, then
 # the sample's stand-in map tools and engine; ends with bl's exit status.
@@ -42,4 +63,4 @@ bench:
 	@$(BUILD)-bench/bldosrt_whole_run_bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(BUILD)-fuzz

@@ -98,6 +98,7 @@ void LumpStore::Write(const void* data, std::size_t size) {
 }
 
 std::size_t LumpStore::Read(void* destination, std::size_t size) {
+  if (size == 0) return 0;  // an empty lump's copy may have no storage at all
   auto* out = static_cast<std::uint8_t*>(destination);
   const auto inside = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - position_, 0, static_cast<std::int64_t>(size)));
   std::memset(out + inside, 0, size - inside);

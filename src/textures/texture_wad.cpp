@@ -19,6 +19,8 @@ constexpr std::size_t kWadHeaderSize = 12;
 constexpr std::size_t kWadEntrySize = 32;
 constexpr std::size_t kMaxWadName = 23;
 constexpr std::uint8_t kMipTextureType = 0x44;
+// A directory entry: offset, size, size again, type, compression, 2 bytes, the 16-byte name.
+static_assert(4 + 4 + 4 + 1 + 1 + 2 + kMiptexNameSize == kWadEntrySize);
 
 struct WadEntry {
   std::int32_t offset = 0;
