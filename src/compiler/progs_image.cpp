@@ -15,7 +15,11 @@ namespace {
 
 constexpr std::int64_t kMaxBaseDefBytes = 65520;
 constexpr std::size_t kCopyBlock = 16384;
-constexpr std::size_t kNameChunk = 64;
+// A name is read as at most the 64 characters of the original's name buffer. So a name whose
+// NUL lies further on (no compiler writes one) costs no more to read or compare than any other,
+// and a strings lump that is one long name cannot make the sort and the lookups read it whole
+// for every comparison.
+constexpr std::size_t kMaxNameLength = 64;
 constexpr std::int64_t kParagraph = 16;
 
 ProgsHeader ReadHeader(ReadStream& source) {
@@ -51,11 +55,11 @@ bool LumpsInsideSource(const ProgsImage& image, std::int64_t source_size) {
   return true;
 }
 
-// The name at an offset of the in-memory strings copy that the sort compares.
+// The name at an offset of the in-memory strings copy that the sort compares, as ReadName reads it.
 std::string_view NameIn(const std::vector<char>& strings, std::uint32_t offset) {
   if (offset >= strings.size()) return {};
   const char* start = strings.data() + offset;
-  const char* end = std::find(start, strings.data() + strings.size(), '\0');
+  const char* end = std::find(start, start + std::min(kMaxNameLength, strings.size() - offset), '\0');
   return std::string_view(start, static_cast<std::size_t>(end - start));
 }
 
@@ -213,41 +217,33 @@ void SetCountersFromHeader(ProgsImage& image) {
 }
 
 std::string ReadName(ProgsImage& image, std::uint32_t offset) {
-  // A name is read whole, however far its NUL lies, so that lookups compare what the sort did.
   LumpStore& strings = image.Store(kStrings);
-  std::string name;
+  char buffer[kMaxNameLength];
   strings.Seek(offset);
-  char chunk[kNameChunk];
-  while (true) {
-    const std::size_t got = strings.Read(chunk, sizeof chunk);
-    const char* end = std::find(chunk, chunk + got, '\0');
-    name.append(chunk, static_cast<std::size_t>(end - chunk));
-    if (end != chunk + got || got < sizeof chunk) break;
-  }
+  const std::size_t got = strings.Read(buffer, sizeof buffer);
   strings.SeekEnd();
-  return name;
+  return std::string(buffer, static_cast<std::size_t>(std::find(buffer, buffer + got, '\0') - buffer));
 }
 
 bool FindBaseDef(ProgsImage& image, std::string_view name, DefRecord& found) {
+  // The first definition whose name is not before the wanted one: among equal names the index
+  // holds the highest offset first. Binary search all the way, so that thousands of definitions
+  // of one name cost no more than any other lookup.
   std::int64_t lo = 0;
   std::int64_t hi = static_cast<std::int64_t>(image.BaseDefIndex.size());
   while (lo < hi) {
-    std::int64_t mid = (lo + hi) / 2;
-    const int order = CompareNames(ReadName(image, image.BaseDefIndex[static_cast<std::size_t>(mid)].name), name);
-    if (order < 0) {
+    const std::int64_t mid = (lo + hi) / 2;
+    if (CompareNames(ReadName(image, image.BaseDefIndex[static_cast<std::size_t>(mid)].name), name) < 0) {
       lo = mid + 1;
-    } else if (order > 0) {
-      hi = mid;
     } else {
-      while (mid > 0 &&
-             CompareNames(ReadName(image, image.BaseDefIndex[static_cast<std::size_t>(mid - 1)].name), name) == 0) {
-        --mid;
-      }
-      found = image.BaseDefIndex[static_cast<std::size_t>(mid)];
-      return true;
+      hi = mid;
     }
   }
-  return false;
+  if (lo == static_cast<std::int64_t>(image.BaseDefIndex.size())) return false;
+  const DefRecord& first = image.BaseDefIndex[static_cast<std::size_t>(lo)];
+  if (CompareNames(ReadName(image, first.name), name) != 0) return false;
+  found = first;
+  return true;
 }
 
 std::uint32_t AddString(ProgsImage& image, std::string_view text) {

@@ -97,7 +97,8 @@ void IndexBaseDefs(Console& console, ProgsImage& image);
 // The counters as the header gives them.
 void SetCountersFromHeader(ProgsImage& image);
 
-// The name at a strings-lump offset: the text up to its NUL (or the end of the lump).
+// The name at a strings-lump offset: the text up to its NUL (or the end of the lump), at most 64
+// characters.
 std::string ReadName(ProgsImage& image, std::uint32_t offset);
 // The base definition of that name (letter case ignored; among equal names the highest offset).
 bool FindBaseDef(ProgsImage& image, std::string_view name, DefRecord& found);

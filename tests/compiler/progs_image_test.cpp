@@ -106,6 +106,51 @@ TEST_F(ProgsImageTest, AmongNamesEqualButForCaseTheHighestOffsetIsFound) {
   EXPECT_FALSE(FindBaseDef(image, "", found));
 }
 
+TEST_F(ProgsImageTest, ThousandsOfDefinitionsOfOneNameFindTheHighestOffset) {
+  ProgsBuilder builder;
+  for (int i = 0; i < 8000; ++i) {
+    builder.DefineAt(i % 2 == 0 ? "dup" : "DUP", kFloat, static_cast<std::uint16_t>(30 + (i * 7919) % 8000));
+  }
+  builder.DefineAt("zzz", kFloat, 31);
+  WriteFile(dir_ / "base.dat", builder.Build());
+  ProgsImage image;
+  ReadStream source;
+  ASSERT_TRUE(source.Open(dir_ / "base.dat"));
+  LoadProgs(console_, image, source);
+  IndexBaseDefs(console_, image);
+  DefRecord found;
+  ASSERT_TRUE(FindBaseDef(image, "Dup", found));
+  EXPECT_EQ(found.offset, 30 + 7999);
+  ASSERT_TRUE(FindBaseDef(image, "ZZZ", found));
+  EXPECT_EQ(found.offset, 31);
+  EXPECT_FALSE(FindBaseDef(image, "du", found));
+  EXPECT_FALSE(FindBaseDef(image, "dupe", found));
+}
+
+TEST_F(ProgsImageTest, ANameIsReadAsAtMostItsFirst64Characters) {
+  // A strings lump of one name of a megabyte, named by 8,000 definitions at offsets inside it:
+  // each name is read and compared as at most 64 characters, not to its far end.
+  const std::string long_name(1 << 20, 'a');
+  ProgsBuilder builder;
+  const std::uint32_t start = builder.String(long_name);
+  builder.DefineAt("short", kFloat, 30);
+  for (std::uint16_t i = 0; i < 8000; ++i) builder.DefineNamedAt(start + i, kFloat, i);
+  WriteFile(dir_ / "base.dat", builder.Build());
+  ProgsImage image;
+  ReadStream source;
+  ASSERT_TRUE(source.Open(dir_ / "base.dat"));
+  LoadProgs(console_, image, source);
+  IndexBaseDefs(console_, image);
+  EXPECT_EQ(ReadName(image, start), std::string(64, 'a'));
+  EXPECT_EQ(ReadName(image, start + (1 << 20) - 10), std::string(10, 'a'));
+  DefRecord found;
+  ASSERT_TRUE(FindBaseDef(image, std::string(64, 'a'), found));
+  EXPECT_EQ(found.offset, 7999);
+  EXPECT_FALSE(FindBaseDef(image, std::string(65, 'a'), found));
+  ASSERT_TRUE(FindBaseDef(image, "SHORT", found));
+  EXPECT_EQ(found.offset, 30);
+}
+
 TEST_F(ProgsImageTest, EntityFieldsAreRaisedToTheEndOfTheLastField) {
   ProgsBuilder builder = SmallProgram();  // health at 0, origin at 1 to 3
   builder.EntityFields(600);
@@ -125,6 +170,15 @@ TEST_F(ProgsImageTest, EntityFieldsAreRaisedToTheEndOfTheLastField) {
   const ProgsFile wider = Compiled(wide.Build(), {".float f1; .vector f2; .float f3, f4, f5, f6, f7, f8;"});
   // 600 + 1 + 3 + 6 words.
   EXPECT_EQ(wider.entityfields, 610);
+}
+
+TEST_F(ProgsImageTest, ABaseProgramWithAnEmptyStringsLumpLoadsWithEveryNameEmpty) {
+  // Found by fuzzing: the strings copy of the sort has no storage at all then.
+  Bytes bytes = SmallProgram().Build();
+  std::fill(bytes.begin() + 44, bytes.begin() + 48, 0);  // the strings lump's size
+  const ProgsFile out = Compiled(bytes, {"float health_bonus;"});
+  EXPECT_EQ(out.strings, std::string("IMMEDIATE\0health_bonus\0", 23));
+  EXPECT_EQ(out.defs.size(), ReadProgs(bytes).defs.size() + 1) << "the name was not found in the base program";
 }
 
 TEST_F(ProgsImageTest, ABaseProgramItCannotExtendIsRefused) {
