@@ -115,7 +115,8 @@ void WriteLargeMap(benchmark::State& state, bool in_entity, Layout layout) {
     ReadStream package;
     package.Open(dir / "large.blx");
     UsedTextures used;
-    WriteMapFile(console, package, entry, dir / "large.map", used);
+    CopyBudget copies;
+    WriteMapFile(console, package, entry, dir / "large.map", used, copies);
     rss_growth = std::max(rss_growth, StatusKilobytes("VmHWM:") - before);
   }
   std::ifstream map(dir / "large.map", std::ios::binary | std::ios::ate);

@@ -124,6 +124,22 @@ void CopyPlacement::RemoveMirrors() {
   }
 }
 
+// The output of copies: the text goes on to the duplicator's own output and counts against the
+// run's budget before it is written.
+class CopyOutput : public OutStream {
+ public:
+  CopyOutput(MapWalk& walk, OutStream* out) : walk_(walk), out_(out) {}
+  void Write(const void* data, std::size_t size) override {
+    walk_.CountCopiedBytes(size);
+    out_->Write(data, size);
+  }
+  using OutStream::Write;
+
+ private:
+  MapWalk& walk_;
+  OutStream* out_;
+};
+
 // One copy of the list: every record again with the extended chain, except the duplicators
 // (this one and any other), which are only read past. So no duplicator copies itself or another,
 // and a duplicator's walk over its own list always ends.
@@ -171,10 +187,17 @@ void WriteDuplicator(MapWalk& walk, RecordOutputs outputs, std::int64_t list_sta
   const std::vector<std::uint8_t> kinds = ReadRecordKinds(walk);
   const std::int64_t first_record = walk.Position();
   CopyPlacement placement(chain, parameters);
+  // The text of nested copies reaches the outermost duplicator's counting outputs already.
+  CopyOutput entity_copy(walk, outputs.entity_out);
+  CopyOutput brush_copy(walk, outputs.brush_out);
+  const RecordOutputs copy_outputs =
+      walk.Copying() ? outputs
+                     : RecordOutputs{outputs.entity_out ? &entity_copy : nullptr, outputs.brush_out ? &brush_copy : nullptr};
+  const MapWalk::CopyLevel copying(walk);
   for (int copy = 1; copy <= parameters.count; ++copy) {
     placement.Place(copy);
     walk.Seek(first_record);
-    WriteCopy(walk, kinds, outputs, list_start, chain);
+    WriteCopy(walk, kinds, copy_outputs, list_start, chain);
     placement.RemoveMirrors();
   }
   walk.Seek(after);

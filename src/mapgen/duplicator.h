@@ -31,7 +31,9 @@ DuplicatorParameters ParseDuplicatorParameters(std::string_view text);
 // transformed copies of the other records of its list (the one whose count stands at
 // `list_start`) to the same outputs, duplicators excepted. Copy k adds to the chain: its mirrors
 // in the order of sym, the rotation by k times the angle, the translation by k times the offset,
-// behind the nodes of outer duplicators. The chain is as before when it returns.
+// behind the nodes of outer duplicators. The chain is as before when it returns. Every record that
+// the copies walk and every byte they write counts against the run's CopyBudget (map_walk.h);
+// past its limits the run stops with kTooManyCopies.
 void WriteDuplicator(MapWalk& walk, RecordOutputs outputs, std::int64_t list_start, TransformChain& chain);
 
 }  // namespace bldosrt

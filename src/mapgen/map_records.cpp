@@ -30,6 +30,7 @@ void WriteRecordList(MapWalk& walk, RecordOutputs outputs, TransformChain& chain
 
 void WriteRecord(MapRecordKind kind, MapWalk& walk, RecordOutputs outputs, std::int64_t list_start,
                  TransformChain& chain) {
+  if (walk.Copying()) walk.CountCopiedRecord();
   switch (kind) {
     case MapRecordKind::kPointEntity:
       WritePointEntity(walk, outputs, list_start, chain);

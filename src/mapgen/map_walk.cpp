@@ -7,8 +7,9 @@
 
 namespace bldosrt {
 
-MapWalk::MapWalk(Console& console_in, ReadStream& package, const PackageEntry& entry, UsedTextures& used)
-    : console(console_in), used_textures(used), stream_(package) {
+MapWalk::MapWalk(Console& console_in, ReadStream& package, const PackageEntry& entry, UsedTextures& used,
+                 CopyBudget& copies)
+    : console(console_in), used_textures(used), stream_(package), copies_(copies) {
   // An entry that claims bytes beyond the package holds only those up to its end.
   const std::int64_t size = std::max<std::int64_t>(stream_.Size(), 0);
   begin_ = std::clamp<std::int64_t>(entry.offset, 0, size);
@@ -42,6 +43,15 @@ void MapWalk::Require(std::size_t size) {
 
 void MapWalk::Fail(std::string_view message) {
   FatalError(console, message);
+}
+
+void MapWalk::CountCopiedRecord() {
+  if (++copies_.records > kMaxCopiedRecords) Fail(kTooManyCopies);
+}
+
+void MapWalk::CountCopiedBytes(std::size_t size) {
+  copies_.bytes += static_cast<std::int64_t>(size);
+  if (copies_.bytes > kMaxCopiedBytes) Fail(kTooManyCopies);
 }
 
 MapWalk::NestingLevel::NestingLevel(MapWalk& walk) : walk_(walk) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mapgen/copy_budget.h"
 #include "mapgen/used_textures.h"
 #include "package_file/package_format.h"
 #include "platform/byte_cursor.h"
@@ -33,7 +34,7 @@ inline constexpr int kMaxRecordNesting = 256;
 // package stream itself never fails here, and nothing is allocated for bytes that are not there.
 class MapWalk : public LittleEndianFields<MapWalk> {
  public:
-  MapWalk(Console& console, ReadStream& package, const PackageEntry& entry, UsedTextures& used);
+  MapWalk(Console& console, ReadStream& package, const PackageEntry& entry, UsedTextures& used, CopyBudget& copies);
 
   Console& console;
   UsedTextures& used_textures;
@@ -70,6 +71,24 @@ class MapWalk : public LittleEndianFields<MapWalk> {
     MapWalk& walk_;
   };
 
+  // While a duplicator's copies are written (at any depth of nesting): each record walked and each
+  // byte written counts against the run's CopyBudget; past its limits the run stops.
+  bool Copying() const { return copy_depth_ > 0; }
+  void CountCopiedRecord();
+  void CountCopiedBytes(std::size_t size);
+
+  // Marks the walk as writing copies for as long as it lives.
+  class CopyLevel {
+   public:
+    explicit CopyLevel(MapWalk& walk) : walk_(walk) { ++walk_.copy_depth_; }
+    ~CopyLevel() { --walk_.copy_depth_; }
+    CopyLevel(const CopyLevel&) = delete;
+    CopyLevel& operator=(const CopyLevel&) = delete;
+
+   private:
+    MapWalk& walk_;
+  };
+
   // Work buffers of the Brush writer, kept so that a large map allocates nothing per face.
   std::vector<std::uint8_t> name_lengths;
   std::string texture_name;
@@ -80,6 +99,8 @@ class MapWalk : public LittleEndianFields<MapWalk> {
   std::int64_t begin_ = 0;  // the entry's data: [begin_, end_) of the package
   std::int64_t end_ = 0;
   int nesting_ = 0;
+  CopyBudget& copies_;
+  int copy_depth_ = 0;
 };
 
 }  // namespace bldosrt

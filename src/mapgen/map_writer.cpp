@@ -23,8 +23,8 @@ std::string ReadMapName(ReadStream& package, const PackageEntry& entry, MapNameH
 }
 
 void WriteMapFile(Console& console, ReadStream& package, const PackageEntry& entry, const std::string& path,
-                  UsedTextures& used) {
-  MapWalk walk(console, package, entry, used);
+                  UsedTextures& used, CopyBudget& copies) {
+  MapWalk walk(console, package, entry, used, copies);
   walk.SeekInEntry(0);
   const std::int32_t header_length = walk.ReadI32();
   // The body cannot start inside the length field that locates it, nor before the entry.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "mapgen/copy_budget.h"
 #include "mapgen/used_textures.h"
 #include "package_file/package_format.h"
 #include "platform/streams.h"
@@ -19,8 +20,9 @@ inline constexpr std::size_t kSkipFlagIndex = 8;
 // `header` when given.
 std::string ReadMapName(ReadStream& package, const PackageEntry& entry, MapNameHeader* header = nullptr);
 
-// Writes the map entry as a Quake .map file at `path`, adding the textures it uses to `used`.
+// Writes the map entry as a Quake .map file at `path`, adding the textures it uses to `used`; the
+// copies of its duplicators count against the run's `copies`.
 void WriteMapFile(Console& console, ReadStream& package, const PackageEntry& entry, const std::string& path,
-                  UsedTextures& used);
+                  UsedTextures& used, CopyBudget& copies);
 
 }  // namespace bldosrt

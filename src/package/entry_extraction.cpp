@@ -152,7 +152,8 @@ void ExtractMap(RunContext& run, RunState& state, const PackageEntry& entry, con
   if (header[kSkipFlagIndex] != 0) return;
   if (!InsideWorkDir(name) || !IsSafeMapName(name)) return;
   SetFirstMapName(state, name);
-  WriteMapFile(run.console, package, entry, WorkPath(run.QuakeDirectory, "maps/" + name + ".map"), run.used_textures);
+  WriteMapFile(run.console, package, entry, WorkPath(run.QuakeDirectory, "maps/" + name + ".map"), run.used_textures,
+               run.duplicator_copies);
   if (HasBspNamed(package, directory, name)) return;
   AppendExitArguments(run, " /b " + name);
   MarkLastLine(run.console);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mapgen/copy_budget.h"
 #include "mapgen/used_textures.h"
 #include "package/patch_record.h"
 #include "package_file/package_reader.h"
@@ -27,6 +28,7 @@ struct RunContext {
   // name and no launch.
   std::string ExitArguments;
   UsedTextures used_textures;
+  CopyBudget duplicator_copies;  // what the duplicators of all maps have copied so far
   TextureList texture_list;
   std::vector<std::string> BindingList;
 };

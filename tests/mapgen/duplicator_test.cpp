@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -387,6 +389,61 @@ TEST_F(MapWriterTest, DuplicatorsNeverCopyDuplicators) {
   std::size_t brushes = 0;
   for (std::size_t at = map.find(" {\r\n"); at != std::string::npos; at = map.find(" {\r\n", at + 1)) ++brushes;
   EXPECT_EQ(brushes, 1u + 300 + 300);
+}
+
+// The brush records of a .map text.
+std::size_t BrushCount(const std::string& map) {
+  std::size_t brushes = 0;
+  for (std::size_t at = map.find(" {\r\n"); at != std::string::npos; at = map.find(" {\r\n", at + 1)) ++brushes;
+  return brushes;
+}
+
+TEST_F(MapWriterTest, AStairOf64StepsInARowOf32IsWrittenWhole) {
+  const MapRecord row = Group({
+      Group({Brush({Floor("step"), Wall(32, "step")}), Duplicator(Keys({"count=63", "offset=0 8 8"}))}),
+      Duplicator(Keys({"count=31", "offset=64 0 0"})),
+  });
+  EXPECT_EQ(BrushCount(WriteWorld(BrushEntity("", {row}))), 64u * 32);
+  // Real levels stay far below the budget.
+  EXPECT_LT(copies_.records, kMaxCopiedRecords / 32);
+  EXPECT_LT(copies_.bytes, kMaxCopiedBytes / 32);
+}
+
+TEST_F(MapWriterTest, NestedDuplicatorsThatAskForBillionsOfBrushesStopAtTheCopyBudget) {
+  // A package of a few hundred bytes that would write 3.5 x 10^13 brushes.
+  const MapRecord world = BrushEntity("", {
+      Group({Group({Brush({Floor("a")}), Duplicator("count=32767")}), Duplicator("count=32767")}),
+      Duplicator("count=32767"),
+  });
+  EXPECT_EQ(FatalMessage(test::MapEntryData("test", world)), "Invalid datas : too many duplicator copies");
+  EXPECT_EQ(copies_.records, kMaxCopiedRecords + 1);
+  EXPECT_LE(std::filesystem::file_size(MapPath()), static_cast<std::uintmax_t>(kMaxCopiedBytes));
+}
+
+TEST_F(MapWriterTest, CopiesOfALargeBrushStopAtTheTextBudget) {
+  // Few records, each with 400 faces: the text that the copies write is what runs out.
+  const std::vector<Face> faces(400, Face{{0.6, 0.8, 0}, 1.5, "a_long_texture_name"});
+  const MapRecord world = BrushEntity("", {Brush(faces), Duplicator("count=32767")});
+  EXPECT_EQ(FatalMessage(test::MapEntryData("test", world)), "Invalid datas : too many duplicator copies");
+  EXPECT_LT(copies_.records, kMaxCopiedRecords / 64);
+  const std::uintmax_t written = std::filesystem::file_size(MapPath());
+  EXPECT_GT(written, static_cast<std::uintmax_t>(kMaxCopiedBytes) * 9 / 10);
+  EXPECT_LE(written, static_cast<std::uintmax_t>(kMaxCopiedBytes) + 64 * 1024) << "the copies' text, and the original";
+}
+
+TEST_F(MapWriterTest, TheCopyBudgetCountsOverAllMapsOfTheRun) {
+  // Each map walks 131,068 copied records: two duplicators copy the entity 32,767 times each, once
+  // in the pass for brushes and once in the pass for entities.
+  const test::Bytes map = test::MapEntryData("test", BrushEntity("", {
+      PointEntity(Keys({"classname=info_null"})),
+      Duplicator("count=32767"),
+      Duplicator("count=32767"),
+  }));
+  const std::string first = WriteMap(map);
+  EXPECT_EQ(std::count(first.begin(), first.end(), '}'), 1 + 1 + 2 * 32767) << "the world, the entity, its copies";
+  WriteMap(map);
+  EXPECT_EQ(copies_.records, 2 * 131068);
+  EXPECT_EQ(FatalMessage(map), "Invalid datas : too many duplicator copies");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class MapWriterTest : public ::testing::Test {
     const PackageEntry entry = test::WriteMapPackage(dir_ / "map.blx", entry_data);
     ReadStream package;
     EXPECT_TRUE(package.Open(dir_ / "map.blx"));
-    WriteMapFile(console_, package, entry, MapPath(), used_);
+    WriteMapFile(console_, package, entry, MapPath(), used_, copies_);
     EXPECT_FALSE(package.Failed());
     std::string map = test::ReadText(MapPath());
     EXPECT_EQ(map.find(test::kStrayMarker), std::string::npos) << "the bytes of another entry were read as the map's";
@@ -65,6 +65,7 @@ class MapWriterTest : public ::testing::Test {
   Crt crt_;
   Console console_;
   UsedTextures used_;
+  CopyBudget copies_;
 };
 
 }  // namespace bldosrt
