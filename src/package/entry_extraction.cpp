@@ -173,7 +173,11 @@ void ExtractPatch(RunContext& run, RunState& state, const PackageEntry& entry) {
   if (entry.size > kMaxPatchSize) FatalError(run.console, "QuakeC patch is too large (>64kb)");
   ReadStream& package = *run.package.PackageStream;
   package.Seek(entry.offset);
-  state.PatchList.push_back(PatchRecord{Cut(entry.name, kMaxPatchName), package.ReadString(static_cast<std::size_t>(entry.size))});
+  // Only what the package holds is read: the zero bytes that a text cut short reads as end it
+  // there anyway, and a size that runs past the end of the package allocates nothing for them.
+  std::string text(static_cast<std::size_t>(entry.size), '\0');
+  text.resize(package.ReadSome(text.data(), text.size()));
+  state.PatchList.push_back(PatchRecord{Cut(entry.name, kMaxPatchName), std::move(text)});
 }
 
 void ExtractFile(RunContext& run, RunState& state, const PackageEntry& entry) {

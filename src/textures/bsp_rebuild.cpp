@@ -1,6 +1,7 @@
 #include "textures/bsp_rebuild.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "platform/byte_cursor.h"
@@ -66,12 +67,21 @@ std::int32_t RebuildTextureLump(Rebuild& rebuild, const BspLump& lump) {
   const std::vector<std::uint8_t> slot_room(4 * names.size(), 0);
   output.Write(slot_room.data(), slot_room.size());
   ByteWriter slots;
+  // A name listed again shares the record of its first slot (engines read each slot at its
+  // offset), so a block that repeats one large texture thousands of times costs one record.
+  std::map<std::string, std::int32_t> written;
   for (const std::string& name : names) {
     if (name == kEmptySlotName) {
       slots.PutI32(kEmptySlotOffset);
       continue;
     }
-    slots.PutI32(static_cast<std::int32_t>(output.Position() - lump_start));
+    if (const auto first = written.find(name); first != written.end()) {
+      slots.PutI32(first->second);
+      continue;
+    }
+    const auto offset = static_cast<std::int32_t>(output.Position() - lump_start);
+    slots.PutI32(offset);
+    written.emplace(name, offset);
     CopyTexture(rebuild.console, rebuild.list, rebuild.quake_directory, name, output, true);
   }
   output.Overwrite(lump_start + 4, slots.Take());

@@ -123,20 +123,56 @@ TEST_F(RebuildBspTest, ALeftOutTextureLumpIsBuiltFromItsNames) {
   EXPECT_EQ(lump.size(), 16u + first_record + 40 + 16 * 16 * 85 / 64);
 }
 
+// A texture lump whose slots hold the offsets of the records given, each record laid out once, in
+// order: slot i holds record slots[i], or -1 for none.
+Bytes LumpWithSharedRecords(const std::vector<Miptex>& records, const std::vector<std::optional<std::size_t>>& slots) {
+  ByteWriter lump;
+  lump.PutI32(static_cast<std::int32_t>(slots.size()));
+  std::vector<std::int32_t> offsets;
+  auto at = static_cast<std::int32_t>(4 + 4 * slots.size());
+  for (const Miptex& record : records) {
+    offsets.push_back(at);
+    at += static_cast<std::int32_t>(MiptexRecord(record).size());
+  }
+  for (const std::optional<std::size_t>& record : slots) lump.PutI32(record ? offsets[*record] : -1);
+  for (const Miptex& record : records) lump.PutBytes(MiptexRecord(record));
+  return lump.Take();
+}
+
 TEST_F(RebuildBspTest, EveryNameOfTheBlockIsUsedOnceWhateverItsLineEnds) {
   WriteList({"a=\\temp\\tex1.tmp", "b=\\temp\\tex2.tmp", "c=\\temp\\tex3.tmp"});
   for (int n = 1; n <= 3; ++n) {
     WriteTempTexture(
         n, MiptexRecord(Miptex{std::string(1, static_cast<char>('a' + n - 1)), 16, 16, static_cast<std::uint8_t>(n)}));
   }
-  const std::vector<Miptex> expected = {{"c", 16, 16, 3}, {"a", 16, 16, 1}, {"b", 16, 16, 2}, {"a", 16, 16, 1}};
+  // Four slots; the name listed again shares the record of its first slot.
+  const Bytes expected = LumpWithSharedRecords({{"c", 16, 16, 3}, {"a", 16, 16, 1}, {"b", 16, 16, 2}}, {0u, 1u, 2u, 1u});
   for (const std::string block : {"c\r\na\r\nb\r\na", "c\na\n\nb\na\n", "\rc\ra\rb\ra\r\r"}) {
     SCOPED_TRACE(testing::PrintToString(block));
     BspImage image = test::SampleLumps({});
     Rebuild(test::BspEntryData("test", image, block));
-    image.lumps[2] = TextureLumpData(expected);
+    image.lumps[2] = expected;
     ExpectLaidOut(image);
   }
+}
+
+TEST_F(RebuildBspTest, ABlockThatRepeatsALargeTextureWritesItOnce) {
+  // A few kilobytes of names that would ask for 2,000 copies of a 256 x 256 texture (170 MB).
+  WriteList({"big=e1m1", "small=e1m1"});
+  WritePak({{"e1m1", TextureLumpData({Miptex{"big", 256, 256, 2}, Miptex{"small", 16, 16, 3}})}});
+  std::string block;
+  std::vector<std::optional<std::size_t>> slots;
+  for (int i = 0; i < 2000; ++i) {
+    block += i % 2 == 0 ? "big\n" : "BIG\n";
+    // The name in other letter case is a record of its own: its header carries that name.
+    slots.push_back(i % 2);
+  }
+  block += "small\n\x01\nbig";
+  slots.insert(slots.end(), {2, std::nullopt, 0});
+  BspImage image = test::SampleLumps({});
+  Rebuild(test::BspEntryData("test", image, block));
+  image.lumps[2] = LumpWithSharedRecords({{"big", 256, 256, 2}, {"BIG", 256, 256, 2}, {"small", 16, 16, 3}}, slots);
+  ExpectLaidOut(image);
 }
 
 TEST_F(RebuildBspTest, AnEmptyNameBlockGivesACountOfZero) {
