@@ -26,8 +26,9 @@ const std::string& Quake() {
                                                     test::Miptex{"+1lava", 16, 8, 3}, test::Miptex{"sky", 32, 16, 4}});
     test::WriteFile(quake + "/id1/pak0.pak", test::PakArchive({{"maps/e1m1.bsp", test::QuakeMapBsp(lump)}}));
     test::WriteFile(quake + "/BrlkExec/temp/tex1.tmp", test::MiptexRecord(test::Miptex{"pkg", 8, 8, 5}));
-    test::WriteFile(fuzz::At("BLDOSRT.TEX"), test::TextureListFile({"+0lava=e1m1", "+1lava=e1m1", "pkg=\\temp\\tex1.tmp",
-                                                                     "sky=e1m1", "wall=e1m1"}));
+    const std::vector<std::string> items = {"+0lava=e1m1", "+1lava=e1m1", "pkg=\\temp\\tex1.tmp", "sky=e1m1",
+                                            "wall=e1m1"};
+    test::WriteFile(fuzz::At("BLDOSRT.TEX"), test::TextureListFile(items));
     return quake;
   }();
   return quake;

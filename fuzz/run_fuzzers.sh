@@ -15,7 +15,8 @@ if [ "${1:-}" = "--one" ]; then
     -print_final_stats=1 $dict -artifact_prefix="$build/findings/$name-" \
     "$build/corpus/$name" "$build/seeds/$name" > "$build/logs/$name.log" 2>&1
   status=$?
-  figures=$(grep -E '^#[0-9]+.* cov: ' "$build/logs/$name.log" | tail -n 1 | sed 's/^#[0-9]*[[:space:]]*[A-Z]*[[:space:]]*//')
+  figures=$(grep -E '^#[0-9]+.* cov: ' "$build/logs/$name.log" | tail -n 1 |
+    sed 's/^#[0-9]*[[:space:]]*[A-Z]*[[:space:]]*//')
   runs=$(awk '/^stat::number_of_executed_units/ {print $2}' "$build/logs/$name.log")
   if [ $status -eq 0 ]; then
     echo "$name: ok, $runs executions in ${seconds} s; $figures" > "$build/logs/$name.summary"

@@ -190,9 +190,8 @@ void WriteDuplicator(MapWalk& walk, RecordOutputs outputs, std::int64_t list_sta
   // The text of nested copies reaches the outermost duplicator's counting outputs already.
   CopyOutput entity_copy(walk, outputs.entity_out);
   CopyOutput brush_copy(walk, outputs.brush_out);
-  const RecordOutputs copy_outputs =
-      walk.Copying() ? outputs
-                     : RecordOutputs{outputs.entity_out ? &entity_copy : nullptr, outputs.brush_out ? &brush_copy : nullptr};
+  const RecordOutputs counted{outputs.entity_out ? &entity_copy : nullptr, outputs.brush_out ? &brush_copy : nullptr};
+  const RecordOutputs copy_outputs = walk.Copying() ? outputs : counted;
   const MapWalk::CopyLevel copying(walk);
   for (int copy = 1; copy <= parameters.count; ++copy) {
     placement.Place(copy);

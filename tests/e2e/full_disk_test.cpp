@@ -26,7 +26,8 @@ TEST_F(FullDisk, AWadThatDoesNotFitEndsTheRunWithItsReportAndNoExitLine) {
   WriteFile(installation_.Quake() + "/id1/pak0.pak", PakArchive({{"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
   WriteFile(installation_.At("BLDOSRT.TEX"), TextureListFile({"big=e1m1"}));
   PackageBuilder()
-      .Add("castle", EntryType::kMap, MapEntryData("castle", BrushEntity("", {BoxBrush({0, 0, 0}, {64, 64, 64}, "big")})))
+      .Add("castle", EntryType::kMap,
+           MapEntryData("castle", BrushEntity("", {BoxBrush({0, 0, 0}, {64, 64, 64}, "big")})))
       .WriteTo(installation_.At("castle.blx"));
   MountSmallDisk(installation_.Quake() + "/BrlkExec", 64 * 1024);
   mounted_ = true;
@@ -38,7 +39,8 @@ TEST_F(FullDisk, AWadThatDoesNotFitEndsTheRunWithItsReportAndNoExitLine) {
                                     "\\BrlkExec\\gfx\\Brimlock.wad: No space left on device\n");
   EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
   ExpectTerminalGivenBack();
-  EXPECT_EQ(TreeWithSizes(installation_.Quake() + "/BrlkExec"), "gfx/\ngfx/Brimlock.wad 61440\nmaps/\nmaps/castle.map 365\n");
+  EXPECT_EQ(TreeWithSizes(installation_.Quake() + "/BrlkExec"),
+            "gfx/\ngfx/Brimlock.wad 61440\nmaps/\nmaps/castle.map 365\n");
 }
 
 }  // namespace

@@ -114,7 +114,8 @@ std::vector<HugeCase> HugeCases() {
       {"ADescriptionBlockOf2Gigabytes",
        PackageBuilder().Add("description", EntryType::kDescription, DescriptionBlock("x", 0x7FFFFFFF)), ""},
       {"APatchNested5000Deep",
-       PackageBuilder().Add("patch", EntryType::kQuakeCPatch, ToBytes("float x; void() f = { x = " + std::string(5000, '(') + "1; };")),
+       PackageBuilder().Add("patch", EntryType::kQuakeCPatch,
+                            ToBytes("float x; void() f = { x = " + std::string(5000, '(') + "1; };")),
        "QuakeC patch nested too deeply"},
       // The text stands at the start of the data areas; its entry says it runs on for 64 kB.
       {"APatchOf65455BytesInAPackageOf200",
@@ -149,7 +150,8 @@ TEST_P(BoundedWork, EndsWithBoundedDisk) {
   const Bytes lump = TextureLumpData({Miptex{"big", 256, 256, 2}});
   ProgsBuilder base;
   base.Global("self", qc_type::kEntity);
-  WriteFile(run.Quake() + "/id1/pak0.pak", PakArchive({{"progs.dat", base.Build()}, {"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
+  WriteFile(run.Quake() + "/id1/pak0.pak",
+            PakArchive({{"progs.dat", base.Build()}, {"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
   WriteFile(run.At("BLDOSRT.TEX"), TextureListFile({"big=e1m1"}));
   const Bytes package = c.package.Build();
   ASSERT_LE(package.size(), kFewKilobytes);

@@ -127,8 +127,8 @@ TEST(HostileNamesTest, ChangeNothingOutsideTheWorkingDirectory) {
       try {
         EXPECT_EQ(run.Run({"castle"}), 0);
         // Only names of letters, digits, "_", "-" and "." reach the batch that runs the line.
-        EXPECT_TRUE(std::regex_match(run.ExitLine(), std::regex(R"(BL\.BAT( /b [A-Za-z0-9_.-]+)* /q( \+map [A-Za-z0-9_.-]+)?)")))
-            << run.ExitLine();
+        const std::regex plain_names(R"(BL\.BAT( /b [A-Za-z0-9_.-]+)* /q( \+map [A-Za-z0-9_.-]+)?)");
+        EXPECT_TRUE(std::regex_match(run.ExitLine(), plain_names)) << run.ExitLine();
       } catch (const IoError& error) {
         // A file of the package named like the maps directory leaves no room for the BSP: the
         // run ends with its report, as for any file it cannot write, and appends no exit line.

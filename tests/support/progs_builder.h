@@ -42,7 +42,9 @@ class ProgsBuilder {
   // A definition for an existing global, for names defined twice.
   void DefineAt(std::string_view name, std::uint16_t type, std::uint16_t offset);
   // A definition whose name is whatever the strings lump holds at `name`, for damaged programs.
-  void DefineNamedAt(std::uint32_t name, std::uint16_t type, std::uint16_t offset) { defs_.push_back({type, offset, name}); }
+  void DefineNamedAt(std::uint32_t name, std::uint16_t type, std::uint16_t offset) {
+    defs_.push_back({type, offset, name});
+  }
   // A field with its field definition, and a global of type field holding its word offset.
   std::uint16_t Field(std::string_view name, std::uint16_t type);
   // A function whose body is one OP_DONE (or a built-in when `builtin` is not 0), and a global

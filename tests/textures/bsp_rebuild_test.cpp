@@ -146,7 +146,8 @@ TEST_F(RebuildBspTest, EveryNameOfTheBlockIsUsedOnceWhateverItsLineEnds) {
         n, MiptexRecord(Miptex{std::string(1, static_cast<char>('a' + n - 1)), 16, 16, static_cast<std::uint8_t>(n)}));
   }
   // Four slots; the name listed again shares the record of its first slot.
-  const Bytes expected = LumpWithSharedRecords({{"c", 16, 16, 3}, {"a", 16, 16, 1}, {"b", 16, 16, 2}}, {0u, 1u, 2u, 1u});
+  const Bytes expected =
+      LumpWithSharedRecords({{"c", 16, 16, 3}, {"a", 16, 16, 1}, {"b", 16, 16, 2}}, {0u, 1u, 2u, 1u});
   for (const std::string block : {"c\r\na\r\nb\r\na", "c\na\n\nb\na\n", "\rc\ra\rb\ra\r\r"}) {
     SCOPED_TRACE(testing::PrintToString(block));
     BspImage image = test::SampleLumps({});
