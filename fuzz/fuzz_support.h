@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "package/package_format.h"
+#include "package_file/package_format.h"
 #include "platform/memory_terminal.h"
 #include "platform/terminal.h"
 #include "screen/end_run_request.h"

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs every harness of a fuzz build for a while, from its seeds and the corpus it kept from
-# earlier runs, at most PARALLEL at a time. A finding is written to BUILD/findings/ and fails
+# earlier runs (after the inputs of fuzz/corpus/, once each), at most PARALLEL at a time. A finding is written to BUILD/findings/ and fails
 # the run; each harness's figures (executions, coverage) are printed.
 #   fuzz/run_fuzzers.sh BUILD SECONDS [PARALLEL [HARNESS...]]
 set -u
@@ -10,11 +10,18 @@ if [ "${1:-}" = "--one" ]; then
   mkdir -p "$build/corpus/$name"
   dict=""
   [ -f "$fuzz_dir/${name%_fuzz}.dict" ] && dict="-dict=$fuzz_dir/${name%_fuzz}.dict"
+  # The inputs kept in fuzz/corpus/ (packages that once hung the run or used up its memory or
+  # disk) run once whole first, as they may be longer than the fuzzer's inputs.
+  kept="$fuzz_dir/corpus/${name%_fuzz}"
+  status=0
+  if [ -d "$kept" ]; then
+    "$build/$name" -runs=0 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/findings/$name-" \
+      "$kept" > "$build/logs/$name.kept.log" 2>&1 || status=$?
+  fi
   # -timeout: an input that takes seconds is a hang; -rss_limit_mb: one that takes gigabytes.
-  "$build/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+  [ $status -eq 0 ] && { "$build/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
     -print_final_stats=1 $dict -artifact_prefix="$build/findings/$name-" \
-    "$build/corpus/$name" "$build/seeds/$name" > "$build/logs/$name.log" 2>&1
-  status=$?
+    "$build/corpus/$name" "$build/seeds/$name" > "$build/logs/$name.log" 2>&1 || status=$?; }
   figures=$(grep -E '^#[0-9]+.* cov: ' "$build/logs/$name.log" | tail -n 1 |
     sed 's/^#[0-9]*[[:space:]]*[A-Z]*[[:space:]]*//')
   runs=$(awk '/^stat::number_of_executed_units/ {print $2}' "$build/logs/$name.log")
