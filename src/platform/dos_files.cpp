@@ -242,6 +242,10 @@ bool RenameFile(std::string_view dos_from, std::string_view dos_to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool ReplaceFile(std::string_view dos_from, std::string_view dos_to) {
+  return std::rename(HostPath(dos_from).c_str(), HostPath(dos_to).c_str()) == 0;
+}
+
 bool MakeDirectory(std::string_view dos_name) {
   const ResolvedPath path = Resolve(dos_name);
   // Known to exist already: the answer mkdir would give, without asking it.

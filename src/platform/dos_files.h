@@ -50,6 +50,9 @@ bool IsSymbolicLink(std::string_view dos_name);
 // deleted as an entry.
 bool DeleteFile(std::string_view dos_name);
 bool RenameFile(std::string_view dos_from, std::string_view dos_to);
+// Puts the file in the place of `dos_to` in one step, an existing file of that name included: at
+// every instant the name holds the old file or the new one.
+bool ReplaceFile(std::string_view dos_from, std::string_view dos_to);
 bool MakeDirectory(std::string_view dos_name);
 bool RemoveDirectory(std::string_view dos_name);
 

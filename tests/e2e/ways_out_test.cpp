@@ -10,7 +10,7 @@ namespace {
 
 TEST_F(EndToEnd, AFailedRewriteOfBlBatIsReportedOnStderrWithCodeTwoAndNoExitLine) {
   // BL.BAT names no Quake directory, so the answer must be written back; BL.BAK is a directory
-  // with a file in it, which neither deleting nor renaming can replace.
+  // with a file in it, which deleting cannot remove, so the new BL.BAT cannot be written as it.
   installation_.WriteBatch(installation_.At("nowhere"));
   const std::string batch = ReadText(installation_.At("BL.BAT"));
   MakeDirs(installation_.At("BL.BAK"));
@@ -26,7 +26,7 @@ TEST_F(EndToEnd, AFailedRewriteOfBlBatIsReportedOnStderrWithCodeTwoAndNoExitLine
   Tmux().SendKeys({"Enter"});
   ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
   EXPECT_EQ(Program().ExitCode(), 2);
-  EXPECT_EQ(Program().Stderr(), "bldosrt: renaming BL.BAT to BL.BAK: File exists\n");
+  EXPECT_EQ(Program().Stderr(), "bldosrt: creating BL.BAK: Is a directory\n");
   EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
   EXPECT_EQ(ReadText(installation_.At("BL.BAT")), batch);
   ExpectTerminalGivenBack();

@@ -5,6 +5,7 @@
 #include "platform/io_error.h"
 #include "platform/memory_terminal.h"
 #include "screen/end_run_request.h"
+#include "support/fault_sandbox.h"
 #include "support/log_text.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
@@ -103,7 +104,7 @@ TEST_F(InstallDirTest, BrokenBatchFilesAreFatal) {
 
 TEST_F(InstallDirTest, ARewriteThatCannotHappenIsAnIoError) {
   WriteFile(dir_ / "BL.BAT", "set QUAKE=" + (dir_ / "other") + "\r\n");
-  // A directory BL.BAK cannot be deleted like a file, so BL.BAT cannot be renamed onto it.
+  // A directory BL.BAK cannot be deleted like a file, so the new BL.BAT cannot be written as it.
   test::MakeDirs(dir_ / "BL.BAK/inside");
   terminal_.PushText(dir_ / "quake");
   terminal_.PushKeys({13});
@@ -161,6 +162,49 @@ TEST_F(InstallDirTest, TheToolCheckReadsItsOwnKey) {
   WriteFile(dir_ / "tools/qbsp", "");
   WriteFile(dir_ / "BL.BAT", "set QUAKE=" + (dir_ / "quake") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
   EXPECT_EQ(FindInstallDir(console_, kToolCheck), dir_ / "tools");
+}
+
+TEST_F(InstallDirTest, ARewriteKilledAtAnyInstantLeavesTheSettingsWhole) {
+  const auto batch_naming = [](const std::string& quake) {
+    return "@echo off\r\nset QUAKE=" + quake + "\r\nset TOOLDIR=c:\\tools\r\nbldosrt %1\r\n";
+  };
+  const std::string old_batch = batch_naming(dir_ / "other");
+  const std::string new_batch = batch_naming(dir_ / "quake");
+  int kill_point = 1;
+  for (;; ++kill_point) {
+    SCOPED_TRACE("killed at system call " + std::to_string(kill_point));
+    WriteFile(dir_ / "BL.BAT", old_batch);
+    // A BL.BAK that an earlier rewrite left is deleted as the rewrite starts.
+    WriteFile(dir_ / "BL.BAK", "@echo off\r\nset QUAKE=left over\r\n");
+    const bool finished = test::RunUntilKilledAtSystemCall(
+        [&] {
+          terminal_.PushText(dir_ / "quake");
+          terminal_.PushKeys({13});
+          Find();
+        },
+        kill_point);
+    // BL.BAT holds the settings whole, as they were or as rewritten; BL.BAK is never the only
+    // whole copy.
+    ASSERT_TRUE(test::PathExists(dir_ / "BL.BAT")) << "no BL.BAT left for the next run";
+    const std::string batch = ReadText(dir_ / "BL.BAT");
+    ASSERT_TRUE(batch == old_batch || batch == new_batch) << testing::PrintToString(batch);
+    if (finished) {
+      EXPECT_EQ(batch, new_batch);
+      EXPECT_FALSE(test::PathExists(dir_ / "BL.BAK"));
+      break;
+    }
+    // The next run finds the settings: the new ones, or the old ones, which it asks about again.
+    InitScreen(console_);
+    terminal_.PushText(dir_ / "quake");
+    terminal_.PushKeys({13});
+    EXPECT_EQ(Find(), dir_ / "quake");
+    EXPECT_EQ(ReadText(dir_ / "BL.BAT"), new_batch);
+    EXPECT_EQ(terminal_.KeysLeft() == 0, batch == old_batch) << "asked again only for the old settings";
+    while (terminal_.KeysLeft() > 0) terminal_.ReadKey();
+    ASSERT_LT(kill_point, 10000) << "the rewrite never ends";
+  }
+  // The kill fell before, between and after every step of the rewrite.
+  EXPECT_GT(kill_point, 6);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +112,44 @@ void DropPermissionOverride() {
   data[0].permitted &= ~override_bits;
   data[0].inheritable &= ~override_bits;
   if (syscall(SYS_capset, &header, data) != 0) Fail("capset");
+}
+
+bool RunUntilKilledAtSystemCall(const std::function<void()>& body, int n) {
+  const pid_t child = fork();
+  if (child < 0) Fail("fork");
+  if (child == 0) {
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    raise(SIGSTOP);  // the parent counts from here
+    try {
+      body();
+    } catch (...) {
+      _exit(1);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
+  int calls = 0;
+  bool entering = true;  // system-call stops come in pairs, entry and exit
+  int signal_to_pass = 0;
+  for (;;) {
+    ptrace(PTRACE_SYSCALL, child, nullptr, signal_to_pass);
+    signal_to_pass = 0;
+    if (waitpid(child, &status, 0) != child) Fail("waiting for the traced child");
+    if (WIFEXITED(status)) return WEXITSTATUS(status) == 0;
+    if (WIFSIGNALED(status)) return false;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      signal_to_pass = WSTOPSIG(status);
+      continue;
+    }
+    if (entering && ++calls == n) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    entering = !entering;
+  }
 }
 
 std::string TreeWithSizes(const std::string& host_directory) {

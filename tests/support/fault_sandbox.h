@@ -31,6 +31,11 @@ void FillDisk(const std::string& host_path, std::uint64_t free_bytes);
 // otherwise reads and writes whatever they say).
 void DropPermissionOverride();
 
+// Runs `body` in a child process and kills it outright (SIGKILL) as it enters its `n`th system
+// call from the start of the body (n from 1): the child leaves the file system as the calls before
+// it left it. True when the body returned before that call and the child ended normally.
+bool RunUntilKilledAtSystemCall(const std::function<void()>& body, int n);
+
 // Each file and directory below the directory with its size, one per line in name order
 // ("maps/", "maps/castle.map 412"); a link shows where it points.
 std::string TreeWithSizes(const std::string& host_directory);
