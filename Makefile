@@ -25,11 +25,13 @@ test: deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite built with the address and undefined-behaviour sanitizers; any report
-# fails the test that made it.
+# fails the test that made it (leaks that the terminal library keeps are known: see
+# tests/lsan_suppressions.txt).
 test-sanitize: deps
 	@cmake -S . -B $(BUILD)-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLDOSRT_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD)-sanitize -j $(JOBS)
 	@cd $(BUILD)-sanitize && ASAN_OPTIONS=$(SANITIZER_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_suppressions.txt:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
 # Every harness of fuzz/ for FUZZ_SECONDS (libFuzzer with the sanitizers, built with clang), from
