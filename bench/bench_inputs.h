@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bench_package/bench_installation.h"
+#include "package/package_format.h"
+#include "support/package_builder.h"
+#include "support/temp_dir.h"
+
+namespace bldosrt::bench {
+
+// The x1 benchmark installation, written once per process into a temporary directory that goes
+// when the process ends, with the directory of its package.
+struct X1Inputs {
+  test::TempDir dir;
+  BenchInstallation installation;
+  std::vector<PackageEntry> entries;
+
+  std::string Package() const { return installation.root + "/" + installation.package + ".blx"; }
+  // The entries of one type, in directory order.
+  std::vector<PackageEntry> Entries(EntryType type) const;
+};
+const X1Inputs& X1();
+
+// Numbers as the faces of the benchmark maps carry them: the coordinates of the three points of
+// axial and turned planes, and the texture numbers; the same every time.
+std::vector<double> FaceLineNumbers(std::size_t count);
+// Coordinates as rewritten "origin" keys carry them: whole numbers and turned positions.
+std::vector<double> OriginNumbers(std::size_t count);
+
+// Copies a file in 64 KB blocks: the floor of the stages that copy bytes.
+void CopyFile(const std::string& from, const std::string& to);
+// Writes bytes to a file in 64 KB blocks.
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace bldosrt::bench

@@ -1,0 +1,264 @@
+// Whole runs of build/bldosrt on the benchmark packages of scales x1, x4 and x16, each in a
+// pseudo-terminal of 80 x 25 that this program reads as a terminal would, pressing Enter where
+// the player would: at "GO !" (the log) and at "Launch Quake" (the key bindings). In the same run
+// it times the I/O floor of each scale: reading every byte that the run reads and writing as many
+// bytes as the run writes. It prints one table:
+//
+//   scale  in MB  out MB  time s  floor s  ratio  cpu s  s per x1  peak MB  first screen ms
+//
+// time is the wall time from the start of the process to its end, the two key presses included
+// (they are sent as soon as the screen asks for them); cpu is the program's user and system time;
+// peak is its own VmHWM (read from /proc while it waits for the last key, after all the work,
+// so the harness's memory never counts); first screen is the time from the start of the process
+// to the banner on the terminal. Each figure is the lowest of the runs (the median for memory):
+// on a machine that others share, interference only ever adds.
+//
+//   bldosrt_scale_run [--runs N] [--data DIRECTORY] [SCALE...]   (default: 3 runs of 1 4 16)
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench_package/bench_installation.h"
+#include "support/package_builder.h"
+
+namespace bldosrt::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+struct RunFigures {
+  double wall_s = 0;
+  double cpu_s = 0;
+  double first_screen_ms = -1;
+  double peak_mb = 0;
+  int exit_code = -1;
+  std::string problem;  // what went wrong, empty for a good run
+};
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The program's own peak resident memory, from its VmHWM line; 0 when it cannot be read.
+double PeakMegabytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmHWM:") {
+      double kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes / 1024;
+    }
+  }
+  return 0;
+}
+
+[[noreturn]] void RunChild(const char* slave_name, const BenchInstallation& installation) {
+  setsid();
+  const int slave = open(slave_name, O_RDWR);
+  if (slave < 0) _exit(126);
+  ioctl(slave, TIOCSCTTY, 0);
+  winsize size{};
+  size.ws_col = 80;
+  size.ws_row = 25;
+  ioctl(slave, TIOCSWINSZ, &size);
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  dup2(slave, STDERR_FILENO);
+  if (slave > STDERR_FILENO) close(slave);
+  if (chdir(installation.root.c_str()) != 0) _exit(126);
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  execl(BLDOSRT_BINARY, BLDOSRT_BINARY, installation.package.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// One run from a cleared working directory and a fresh BLDOSRT~.BAT.
+RunFigures TimeRun(const BenchInstallation& installation) {
+  RunFigures figures;
+  fs::remove_all(installation.quake + "/BrlkExec");
+  test::WriteFile(installation.root + "/BLDOSRT~.BAT", "@echo off\r\n");
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+    figures.problem = "no pseudo-terminal";
+    return figures;
+  }
+  const std::string slave_name = ptsname(master);
+  const Clock::time_point start = Clock::now();
+  const pid_t child = fork();
+  if (child == 0) RunChild(slave_name.c_str(), installation);
+  std::string recent;  // the end of what came so far, for texts split between two reads
+  int answered = 0;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 120000) <= 0) {
+      figures.problem = "the program stopped sending";
+      kill(child, SIGKILL);
+      break;
+    }
+    const ssize_t got = read(master, buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;  // EIO: the program has ended and closed the terminal
+    recent = recent.substr(recent.size() > 64 ? recent.size() - 64 : 0) + std::string(buffer.data(), got);
+    if (figures.first_screen_ms < 0 && recent.find("BRIMLOCK") != std::string::npos) {
+      figures.first_screen_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    if (recent.find("ERROR") != std::string::npos && figures.problem.empty()) figures.problem = "the log shows an error";
+    const char* const wanted = answered == 0 ? "GO !" : "Launch Quake";
+    if (answered < 2 && recent.find(wanted) != std::string::npos) {
+      figures.peak_mb = std::max(figures.peak_mb, PeakMegabytes(child));
+      if (write(master, "\r", 1) == 1) ++answered;
+      recent.clear();
+    }
+  }
+  int status = 0;
+  rusage usage{};
+  while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  figures.wall_s = Seconds(Clock::now() - start);
+  figures.cpu_s = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                  usage.ru_stime.tv_usec / 1e6;
+  figures.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  close(master);
+  if (figures.problem.empty() && figures.exit_code != 0) figures.problem = "exit code " + std::to_string(figures.exit_code);
+  if (figures.problem.empty() && answered < 2) figures.problem = "the screen never asked for both keys";
+  return figures;
+}
+
+std::uintmax_t TreeBytes(const std::string& directory) {
+  std::uintmax_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(directory)) {
+    if (entry.is_regular_file()) bytes += entry.file_size();
+  }
+  return bytes;
+}
+
+std::uintmax_t InputBytes(const BenchInstallation& installation) {
+  std::uintmax_t bytes = 0;
+  for (const std::string& input : installation.inputs) bytes += fs::file_size(input);
+  return bytes;
+}
+
+// The I/O floor: every input file read whole in 64 KB blocks, and `output_bytes` written into a
+// fresh file in the same file system, from the same buffer.
+double TimeFloor(const BenchInstallation& installation, std::uintmax_t output_bytes) {
+  const std::string output = installation.root + "/floor.out";
+  fs::remove(output);
+  std::vector<char> block(1 << 16);
+  const Clock::time_point start = Clock::now();
+  for (const std::string& input : installation.inputs) {
+    const int fd = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+    while (fd >= 0 && read(fd, block.data(), block.size()) > 0) {
+    }
+    if (fd >= 0) close(fd);
+  }
+  const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  for (std::uintmax_t left = output_bytes; fd >= 0 && left > 0;) {
+    const auto chunk = static_cast<std::size_t>(std::min<std::uintmax_t>(left, block.size()));
+    const ssize_t wrote = write(fd, block.data(), chunk);
+    if (wrote <= 0) break;
+    left -= static_cast<std::uintmax_t>(wrote);
+  }
+  if (fd >= 0) close(fd);
+  const double seconds = Seconds(Clock::now() - start);
+  fs::remove(output);
+  return seconds;
+}
+
+// The installation of a scale, written afresh: the generator takes a few seconds even at x16,
+// and a stored one could come from an older generator.
+BenchInstallation Installation(const std::string& data, int scale) {
+  const std::string root = data + "/x" + std::to_string(scale);
+  fs::remove_all(root);
+  std::printf("writing the x%d package into %s...\n", scale, root.c_str());
+  std::fflush(stdout);
+  return WriteBenchInstallation(root, ScaleOf(scale));
+}
+
+double Lowest(const std::vector<RunFigures>& runs, double RunFigures::*field) {
+  double lowest = runs.front().*field;
+  for (const RunFigures& run : runs) lowest = std::min(lowest, run.*field);
+  return lowest;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+}  // namespace bldosrt::bench
+
+int main(int argc, char** argv) {
+  using namespace bldosrt::bench;
+  int runs = 3;
+  std::string data = BLDOSRT_BENCH_DATA;
+  std::vector<int> scales;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "--runs" && i + 1 < argc) {
+      runs = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--data" && i + 1 < argc) {
+      data = argv[++i];
+    } else if (std::atoi(argv[i]) > 0) {
+      scales.push_back(std::atoi(argv[i]));
+    } else {
+      std::fprintf(stderr, "usage: bldosrt_scale_run [--runs N] [--data DIRECTORY] [SCALE...]\n");
+      return 2;
+    }
+  }
+  if (scales.empty()) scales = {1, 4, 16};
+  struct Row {
+    int scale;
+    double in_mb, out_mb, time_s, floor_s, cpu_s, peak_mb, first_screen_ms;
+  };
+  std::vector<Row> rows;
+  for (const int scale : scales) {
+    const BenchInstallation installation = Installation(data, scale);
+    std::vector<RunFigures> figures;
+    std::vector<double> floors, peaks;
+    for (int run = 0; run < runs; ++run) {
+      RunFigures figure = TimeRun(installation);
+      if (!figure.problem.empty()) {
+        std::fprintf(stderr, "x%d run %d: %s\n", scale, run + 1, figure.problem.c_str());
+        return 1;
+      }
+      const std::uintmax_t out = TreeBytes(installation.quake + "/BrlkExec");
+      floors.push_back(TimeFloor(installation, out));
+      peaks.push_back(figure.peak_mb);
+      std::printf("  x%d run %d: %.3f s (floor %.3f s), cpu %.3f s, peak %.2f MB, first screen %.1f ms\n", scale,
+                  run + 1, figure.wall_s, floors.back(), figure.cpu_s, figure.peak_mb, figure.first_screen_ms);
+      std::fflush(stdout);
+      figures.push_back(figure);
+    }
+    rows.push_back(Row{scale, static_cast<double>(InputBytes(installation)) / 1e6,
+                       static_cast<double>(TreeBytes(installation.quake + "/BrlkExec")) / 1e6,
+                       Lowest(figures, &RunFigures::wall_s), *std::min_element(floors.begin(), floors.end()),
+                       Lowest(figures, &RunFigures::cpu_s), Median(peaks),
+                       Lowest(figures, &RunFigures::first_screen_ms)});
+  }
+  std::printf("\n%5s %8s %8s %8s %8s %6s %7s %9s %8s %16s\n", "scale", "in MB", "out MB", "time s", "floor s", "ratio",
+              "cpu s", "s per x1", "peak MB", "first screen ms");
+  for (const auto& row : rows) {
+    std::printf("%4dx %8.1f %8.1f %8.3f %8.3f %6.2f %7.3f %9.3f %8.2f %16.1f\n", row.scale, row.in_mb, row.out_mb,
+                row.time_s, row.floor_s, row.time_s / row.floor_s, row.cpu_s, row.time_s / row.scale, row.peak_mb,
+                row.first_screen_ms);
+  }
+  return 0;
+}
