@@ -2,28 +2,30 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 
-#include "install/names.h"
 #include "mapgen/number_text.h"
-#include "platform/byte_cursor.h"
 
 namespace bldosrt {
 namespace {
 
-void AppendPoint(std::string& line, const Vector3& point) {
-  line += "( ";
-  line += FormatFaceNumber(point.x);
-  line += ' ';
-  line += FormatFaceNumber(point.y);
-  line += ' ';
-  line += FormatFaceNumber(point.z);
-  line += " ) ";
+constexpr std::size_t kMaxNameLength = 255;
+constexpr std::size_t kWholeBrushRead = 16 * 1024;
+
+char* WriteText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
-void AppendNumber(std::string& line, double number) {
-  line += ' ';
-  line += FormatFaceNumber(number);
+char* WritePoint(char* out, const Vector3& point) {
+  out = WriteText(out, "( ");
+  out = WriteFaceNumber(out, point.x);
+  *out++ = ' ';
+  out = WriteFaceNumber(out, point.y);
+  *out++ = ' ';
+  out = WriteFaceNumber(out, point.z);
+  return WriteText(out, " ) ");
 }
 
 // Reads the face count and the name lengths into walk.name_lengths; gives the number of bytes
@@ -39,34 +41,44 @@ std::size_t ReadFaceTable(MapWalk& walk) {
   return face_bytes;
 }
 
-FaceRecord ReadFace(MapWalk& walk) {
-  std::array<std::uint8_t, kFaceRecordSize> bytes;
-  walk.ReadBytes(bytes.data(), bytes.size());
-  ByteReader reader(bytes);
-  return ReadFaceRecord(reader);
+std::size_t NameSlot(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  return hash % std::tuple_size_v<decltype(MapWalk::recorded_textures)>;
 }
 
 // An empty name names no texture that the WAD could hold, so it is not recorded; the face is
 // still written, without a name.
-void RecordTexture(UsedTextures& used, const std::string& name) {
-  if (!name.empty()) used.insert(name);
+void RecordTexture(MapWalk& walk, std::string_view name) {
+  if (name.empty()) return;
+  std::string& recent = walk.recorded_textures[NameSlot(name)];
+  if (recent == name) return;
+  recent.assign(name);
+  walk.used_textures.insert(recent);
+}
+
+void LowerCase(std::uint8_t* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<std::uint8_t>(text[i] - 'A' + 'a');
+  }
 }
 
 }  // namespace
 
-void AppendFaceLine(std::string& line, const FaceRecord& face, std::string_view texture, const TransformChain& chain) {
+char* WriteFaceLine(char* out, const FaceRecord& face, std::string_view texture, const TransformChain& chain) {
   Vector3 normal = face.normal;
   double distance = face.distance;
   TransformPlane(chain, normal, distance);
-  line += "  ";
-  for (const Vector3& point : PlanePoints(normal, distance)) AppendPoint(line, point);
+  out = WriteText(out, "  ");
+  for (const Vector3& point : PlanePoints(normal, distance)) out = WritePoint(out, point);
   // A face line is written whole: only an over-long texture name takes it past 255 characters,
   // and cutting it would lose the texture numbers and the line end.
-  line += texture;
+  out = WriteText(out, texture);
   for (const double number : {face.x_offset, face.y_offset, face.rotation, face.x_scale, face.y_scale}) {
-    AppendNumber(line, number);
+    *out++ = ' ';
+    out = WriteFaceNumber(out, number);
   }
-  line += "\r\n";
+  return WriteText(out, "\r\n");
 }
 
 void WriteBrush(MapWalk& walk, OutStream* brush_out, const TransformChain& chain) {
@@ -75,15 +87,27 @@ void WriteBrush(MapWalk& walk, OutStream* brush_out, const TransformChain& chain
     walk.Skip(face_bytes);
     return;
   }
+  // A brush's records and names are read in one piece; only a brush larger than any the editor
+  // makes is read face by face, so the buffer stays small whatever the map claims.
+  const bool whole_brush = face_bytes <= kWholeBrushRead;
+  walk.face_bytes.resize(whole_brush ? face_bytes : kFaceRecordSize + kMaxNameLength);
+  if (whole_brush) walk.ReadBytes(walk.face_bytes.data(), face_bytes);
+  walk.line.resize(kFaceLineRoom);
   brush_out->Write(" {\r\n");
+  std::uint8_t* bytes = walk.face_bytes.data();
   for (const std::uint8_t name_length : walk.name_lengths) {
-    const FaceRecord face = ReadFace(walk);
-    walk.ReadText(walk.texture_name, name_length);
-    LowerCaseAscii(walk.texture_name);
-    RecordTexture(walk.used_textures, walk.texture_name);
-    walk.line.clear();
-    AppendFaceLine(walk.line, face, walk.texture_name, chain);
-    brush_out->Write(walk.line);
+    if (!whole_brush) {
+      bytes = walk.face_bytes.data();
+      walk.ReadBytes(bytes, kFaceRecordSize + name_length);
+    }
+    const FaceRecord face = DecodeFaceRecord(std::span<const std::uint8_t, kFaceRecordSize>(bytes, kFaceRecordSize));
+    // The name is lower-cased where it lies.
+    LowerCase(bytes + kFaceRecordSize, name_length);
+    const std::string_view name(reinterpret_cast<const char*>(bytes + kFaceRecordSize), name_length);
+    RecordTexture(walk, name);
+    const char* const end = WriteFaceLine(walk.line.data(), face, name, chain);
+    brush_out->Write(walk.line.data(), static_cast<std::size_t>(end - walk.line.data()));
+    bytes += kFaceRecordSize + name_length;
   }
   brush_out->Write(" }\r\n");
 }

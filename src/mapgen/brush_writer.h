@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,13 @@ namespace bldosrt {
 // the record is only read past.
 void WriteBrush(MapWalk& walk, OutStream* brush_out, const TransformChain& chain);
 
-// Appends the .map line of one face to `line`: two blanks, the plane's three points, the texture
-// name, the five texture numbers as stored, CR LF. `texture` is written as given.
-void AppendFaceLine(std::string& line, const FaceRecord& face, std::string_view texture, const TransformChain& chain);
+// The room that WriteFaceLine needs: two blanks, three points of three numbers, a texture name
+// of up to 255 characters, five numbers and CR LF, and the scratch room of the last number.
+inline constexpr std::size_t kFaceLineRoom = 640;
+
+// Writes the .map line of one face at `out` and returns its end: two blanks, the plane's three
+// points, the texture name, the five texture numbers as stored, CR LF. `texture` is written as
+// given; it holds at most 255 characters.
+char* WriteFaceLine(char* out, const FaceRecord& face, std::string_view texture, const TransformChain& chain);
 
 }  // namespace bldosrt

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "mapgen/geometry.h"
 #include "platform/byte_cursor.h"
@@ -39,5 +40,7 @@ struct FaceRecord {
 static_assert(kFaceRecordSize == 9 * sizeof(double));
 
 FaceRecord ReadFaceRecord(ByteReader& reader);
+// The same fields decoded from the record's 72 bytes where they lie.
+FaceRecord DecodeFaceRecord(std::span<const std::uint8_t, kFaceRecordSize> bytes);
 
 }  // namespace bldosrt

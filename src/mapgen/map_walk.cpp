@@ -29,7 +29,7 @@ void MapWalk::ReadBytes(void* destination, std::size_t size) {
   const auto available = static_cast<std::size_t>(std::min<std::int64_t>(Remaining(), static_cast<std::int64_t>(size)));
   auto* bytes = static_cast<std::uint8_t*>(destination);
   stream_.Read(bytes, available);
-  std::memset(bytes + available, 0, size - available);
+  if (available < size) std::memset(bytes + available, 0, size - available);
 }
 
 void MapWalk::ReadText(std::string& text, std::size_t size) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -91,8 +92,11 @@ class MapWalk : public LittleEndianFields<MapWalk> {
 
   // Work buffers of the Brush writer, kept so that a large map allocates nothing per face.
   std::vector<std::uint8_t> name_lengths;
-  std::string texture_name;
-  std::string line;
+  std::vector<std::uint8_t> face_bytes;  // one FaceRecord and its name
+  std::vector<char> line;
+  // The texture names recorded lately, by a hash of the name: a face whose name is here needs no
+  // search of UsedTextures. Names repeat from face to face, and the set grows only by new ones.
+  std::array<std::string, 256> recorded_textures;
 
  private:
   ReadStream& stream_;
