@@ -2,10 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/name_table.h"
@@ -92,8 +93,16 @@ struct ExprValue {
 // The value types of the fields by name, from the field definitions read so far (the first
 // definition of a name counts).
 struct FieldTypeIndex {
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return HashName(name); }
+  };
+  struct Equal {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a.size() == b.size() && CompareNames(a, b) == 0; }
+  };
   std::int64_t records_read = 1;  // the first record is the program's null field
-  std::map<std::string, std::uint8_t, NameLess> types;
+  std::unordered_map<std::string, std::uint8_t, Hash, Equal> types;
 };
 
 // The whole state of one compilation.

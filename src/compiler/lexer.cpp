@@ -1,5 +1,6 @@
 #include "compiler/lexer.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -18,12 +19,26 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLineEnd(char c) { return c == '\0' || c == '\r' || c == '\n'; }
 
+// The text from the read position on, ended by the text's NUL (an empty text when there is no
+// read position). The scanners read through it: a character is looked at behind another only
+// when that one is not the NUL, so they never pass the end.
+const char* ReadPointer(const CompilerContext& context) {
+  if (!context.current_patch) return "";
+  const std::string& text = context.patches[*context.current_patch].text;
+  return text.c_str() + std::min(context.read_position, text.size());
+}
+
 // The character at `ahead` past the read position; the text's end reads as NUL.
 char Peek(const CompilerContext& context, std::size_t ahead = 0) {
   if (!context.current_patch) return '\0';
   const std::string& text = context.patches[*context.current_patch].text;
   const std::size_t at = context.read_position + ahead;
   return at < text.size() ? text[at] : '\0';
+}
+
+// Moves the read position to `at`, a place in the text that ReadPointer gave.
+void MoveTo(CompilerContext& context, const char* at) {
+  context.read_position = static_cast<std::size_t>(at - context.patches[*context.current_patch].text.c_str());
 }
 
 void Step(CompilerContext& context, std::size_t count = 1) { context.read_position += count; }
@@ -72,21 +87,26 @@ void ResolveName(CompilerContext& context) {
   context.TokenDef.type = static_cast<std::uint16_t>(context.TokenDef.type & 0xFF00);
 }
 
+// Whether the identifier is the keyword, letter case ignored; most identifiers differ in length.
+bool IsKeyword(std::string_view identifier, std::string_view keyword) {
+  return identifier.size() == keyword.size() && (identifier[0] & ~0x20) == keyword[0] &&
+         CompareNames(identifier, keyword) == 0;
+}
+
 void ReadIdentifier(CompilerContext& context) {
-  const std::string& text = context.patches[*context.current_patch].text;
-  const std::size_t start = context.read_position;
-  std::size_t end = start;
-  while (end < text.size() && (IsLetter(text[end]) || IsDigit(text[end]) || text[end] == '_')) ++end;
-  context.TokenText.assign(text, start, end - start);
-  context.read_position = end;
+  const char* const start = ReadPointer(context);
+  const char* end = start;
+  while (IsLetter(*end) || IsDigit(*end) || *end == '_') ++end;
+  context.TokenText.assign(start, end);
+  MoveTo(context, end);
   for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-    if (CompareNames(context.TokenText, kKeywords[i]) == 0) {
+    if (IsKeyword(context.TokenText, kKeywords[i])) {
       context.TokenCode = static_cast<Token>(static_cast<int>(Token::kLocal) + static_cast<int>(i));
       return;
     }
   }
   for (std::size_t i = 0; i < kTypeKeywords.size(); ++i) {
-    if (CompareNames(context.TokenText, kTypeKeywords[i]) == 0) {
+    if (IsKeyword(context.TokenText, kTypeKeywords[i])) {
       context.TokenCode = Token::kTypeKeyword;
       context.type_index = static_cast<std::uint8_t>(i);
       return;
@@ -202,20 +222,23 @@ void NextToken(CompilerContext& context, Token expected) {
 }
 
 void SkipBlanks(CompilerContext& context) {
+  if (!context.current_patch) return;
+  const char* at = ReadPointer(context);
   while (true) {
-    const char c = Peek(context);
+    const char c = *at;
     if (c == 8 || c == 9 || c == 10 || c == 13 || c == 32) {
-      Step(context);
-    } else if (c == '/' && Peek(context, 1) == '/') {
-      while (!IsLineEnd(Peek(context))) Step(context);
-    } else if (c == '/' && Peek(context, 1) == '*') {
-      Step(context, 2);
-      while (Peek(context) != '\0' && !(Peek(context) == '*' && Peek(context, 1) == '/')) Step(context);
-      if (Peek(context) != '\0') Step(context, 2);
+      ++at;
+    } else if (c == '/' && at[1] == '/') {
+      while (!IsLineEnd(*at)) ++at;
+    } else if (c == '/' && at[1] == '*') {
+      at += 2;
+      while (*at != '\0' && !(at[0] == '*' && at[1] == '/')) ++at;
+      if (*at != '\0') at += 2;
     } else {
-      return;
+      break;
     }
   }
+  MoveTo(context, at);
 }
 
 float ReadNumber(CompilerContext& context) {

@@ -82,7 +82,7 @@ LumpStore::Page& LumpStore::PageAt(std::int64_t page_index) {
   return page;
 }
 
-void LumpStore::Write(const void* data, std::size_t size) {
+void LumpStore::WriteAcrossPages(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   while (size > 0) {
     Page& page = PageAt(position_ / static_cast<std::int64_t>(kPageSize));
@@ -97,8 +97,7 @@ void LumpStore::Write(const void* data, std::size_t size) {
   }
 }
 
-std::size_t LumpStore::Read(void* destination, std::size_t size) {
-  if (size == 0) return 0;  // an empty lump's copy may have no storage at all
+std::size_t LumpStore::ReadAcrossPages(void* destination, std::size_t size) {
   auto* out = static_cast<std::uint8_t*>(destination);
   const auto inside = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - position_, 0, static_cast<std::int64_t>(size)));
   std::memset(out + inside, 0, size - inside);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -33,17 +34,40 @@ class LumpStore : public OutStream, public LittleEndianFields<LumpStore> {
   std::int64_t Size() const { return size_; }
   void SeekEnd() { position_ = size_; }
 
-  void Write(const void* data, std::size_t size) override;
+  void Write(const void* data, std::size_t size) override {
+    if (size == 0) return;  // an empty piece may come with no storage at all
+    // Most writes are appends of a few bytes inside the page written last.
+    if (Page* page = CurrentPage(size)) {
+      std::memcpy(page->bytes.data() + position_ % kPageSize, data, size);
+      page->dirty = true;
+      position_ += static_cast<std::int64_t>(size);
+      if (position_ > size_) size_ = position_;
+      return;
+    }
+    WriteAcrossPages(data, size);
+  }
   using OutStream::Write;
   // Reads `size` bytes; bytes past the end of the store read as zero. Returns how many lay inside.
-  std::size_t Read(void* destination, std::size_t size);
+  std::size_t Read(void* destination, std::size_t size) {
+    if (size == 0) return 0;  // an empty lump's copy may have no storage at all
+    if (position_ + static_cast<std::int64_t>(size) <= size_) {
+      if (const Page* page = CurrentPage(size)) {
+        std::memcpy(destination, page->bytes.data() + position_ % kPageSize, size);
+        position_ += static_cast<std::int64_t>(size);
+        return size;
+      }
+    }
+    return ReadAcrossPages(destination, size);
+  }
   void ReadBytes(void* destination, std::size_t size) { Read(destination, size); }
   void WriteU16(std::uint16_t value);
   void WriteU32(std::uint32_t value);
 
  private:
   static constexpr std::size_t kPageSize = 4096;
-  static constexpr std::size_t kPageSlots = 32;
+  // The appends need a page each; the rest comes back to a few places (the jumps of the function
+  // being compiled, the records of replaced functions), so a few pages hold what is used again.
+  static constexpr std::size_t kPageSlots = 8;
 
   struct Page {
     std::int64_t index = -1;  // the page's number in the file, -1 when the slot is free
@@ -52,6 +76,19 @@ class LumpStore : public OutStream, public LittleEndianFields<LumpStore> {
     std::vector<std::uint8_t> bytes;
   };
 
+  // The page used last when `size` bytes from the position lie inside it, else null.
+  Page* CurrentPage(std::size_t size) {
+    if (pages_.empty()) return nullptr;
+    Page& page = pages_[last_slot_];
+    const std::int64_t start = page.index * static_cast<std::int64_t>(kPageSize);
+    if (page.index < 0 || position_ < start || position_ + static_cast<std::int64_t>(size) > start + static_cast<std::int64_t>(kPageSize)) {
+      return nullptr;
+    }
+    page.last_use = ++use_clock_;
+    return &page;
+  }
+  void WriteAcrossPages(const void* data, std::size_t size);
+  std::size_t ReadAcrossPages(void* destination, std::size_t size);
   Page& PageAt(std::int64_t page_index);
   void WriteBack(Page& page);
 

@@ -23,6 +23,12 @@ int CompareNames(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+std::uint32_t HashName(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) hash = (hash ^ UpperAscii(c)) * 16777619u;
+  return hash;
+}
+
 const DefRecord* NameTable::Find(std::string_view name) const {
   const auto at = entries_.find(name);
   return at != entries_.end() ? &at->second : nullptr;
@@ -31,6 +37,7 @@ const DefRecord* NameTable::Find(std::string_view name) const {
 NameTable::Snapshot NameTable::TakeSnapshot() const {
   Snapshot snapshot;
   for (const auto& entry : entries_) snapshot.names.push_back(entry.first);
+  std::sort(snapshot.names.begin(), snapshot.names.end(), NameLess{});
   return snapshot;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/progs_image.h"
@@ -20,8 +20,12 @@ struct NameLess {
   bool operator()(std::string_view a, std::string_view b) const { return CompareNames(a, b) < 0; }
 };
 
-// The compiler's names, sorted ignoring letter case and looked up by binary search. Inserting a
-// name that the table holds already leaves the table unchanged.
+// A hash of a name that ignores the letter case of a-z, as the names compare.
+std::uint32_t HashName(std::string_view name);
+
+// The compiler's names, letter case ignored. Inserting a name that the table holds already
+// leaves the table unchanged. Only lookups are ever asked of it, so it is kept by hash rather
+// than sorted: a patch's every name token is looked up here.
 class NameTable {
  public:
   // The definition of the name, or null.
@@ -31,15 +35,23 @@ class NameTable {
 
   // What a block's first LOCAL keeps, so that the block's own names go again at its end.
   struct Snapshot {
-    std::vector<std::string> names;
+    std::vector<std::string> names;  // sorted by NameLess
   };
   Snapshot TakeSnapshot() const;
   // Removes every name that the snapshot does not hold.
   void Restore(const Snapshot& snapshot);
 
  private:
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return HashName(name); }
+  };
+  struct Equal {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return a.size() == b.size() && CompareNames(a, b) == 0; }
+  };
   // Each name as it was written, with its definition.
-  std::map<std::string, DefRecord, NameLess> entries_;
+  std::unordered_map<std::string, DefRecord, Hash, Equal> entries_;
 };
 
 // Enters a name with its definition into a table.

@@ -63,11 +63,30 @@ std::string_view NameIn(const std::vector<char>& strings, std::uint32_t offset) 
   return std::string_view(start, static_cast<std::size_t>(end - start));
 }
 
+// CompareNames of the names at two offsets of the strings copy (as NameIn reads them), walking
+// both at once: a name ends at its NUL, after kMaxNameLength characters or at the end of the
+// copy, and an offset past the end is an empty name.
+int CompareNamesAt(const std::vector<char>& strings, std::uint32_t x, std::uint32_t y) {
+  const std::size_t size = strings.size();
+  const auto upper = [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
+  };
+  for (std::size_t i = x, j = y, k = 0;; ++i, ++j, ++k) {
+    const bool x_ended = k == kMaxNameLength || i >= size || strings[i] == '\0';
+    const bool y_ended = k == kMaxNameLength || j >= size || strings[j] == '\0';
+    if (x_ended || y_ended) return x_ended == y_ended ? 0 : (x_ended ? -1 : 1);
+    const unsigned char a = upper(strings[i]);
+    const unsigned char b = upper(strings[j]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+}
+
 // The order of the index: by name, then by offset from the highest to the lowest.
 struct BaseDefOrder {
   const std::vector<char>& strings;
   bool operator()(const DefRecord& x, const DefRecord& y) const {
-    const int by_name = CompareNames(NameIn(strings, x.name), NameIn(strings, y.name));
+    const int by_name = CompareNamesAt(strings, x.name, y.name);
     return by_name != 0 ? by_name < 0 : x.offset > y.offset;
   }
 };
@@ -92,6 +111,56 @@ void SortBaseDefs(std::vector<DefRecord>& defs, const BaseDefOrder& before, std:
     if (i >= high) return;
     low = i;
   }
+}
+
+// Little-endian fields of a record being put together before it is written in one piece.
+void PutU16(std::uint8_t* field, std::uint16_t value) {
+  field[0] = static_cast<std::uint8_t>(value);
+  field[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void PutU32(std::uint8_t* field, std::uint32_t value) {
+  PutU16(field, static_cast<std::uint16_t>(value));
+  PutU16(field + 2, static_cast<std::uint16_t>(value >> 16));
+}
+
+std::uint16_t SlotTag(std::uint32_t hash) { return static_cast<std::uint16_t>(hash >> 16); }
+
+// Enters the first definition of each name of the sorted index into the hash table; equal names
+// lie side by side in the index, the one with the highest offset first.
+void HashBaseNames(ProgsImage& image, const std::vector<char>& strings) {
+  std::size_t slots = 16;
+  while (slots < 2 * image.BaseDefIndex.size()) slots *= 2;
+  image.base_name_slots.assign(slots, ProgsImage::BaseNameSlot{});
+  image.base_strings_size = static_cast<std::uint32_t>(strings.size());
+  std::string_view previous;
+  for (std::size_t i = 0; i < image.BaseDefIndex.size(); ++i) {
+    const std::string_view name = NameIn(strings, image.BaseDefIndex[i].name);
+    if (i > 0 && CompareNames(name, previous) == 0) continue;
+    previous = name;
+    const std::uint32_t hash = HashName(name);
+    std::size_t slot = hash & (slots - 1);
+    while (image.base_name_slots[slot].position != 0) slot = (slot + 1) & (slots - 1);
+    image.base_name_slots[slot] = {SlotTag(hash), static_cast<std::uint16_t>(i + 1)};
+  }
+}
+
+// Whether the name of a base definition, as the index was sorted by it (NameIn: up to its NUL,
+// its first kMaxNameLength characters or the end of the base program's strings), is `name`,
+// letter case ignored. Only the length of `name` and one byte more are read: a name's bytes
+// never hold a NUL.
+bool BaseNameEquals(ProgsImage& image, std::uint32_t offset, std::string_view name) {
+  if (offset >= image.base_strings_size) return name.empty();
+  const std::size_t held = std::min<std::size_t>(kMaxNameLength, image.base_strings_size - offset);
+  if (held < name.size()) return false;
+  const std::size_t wanted = std::min(name.size() + 1, held);
+  char stored[kMaxNameLength];
+  LumpStore& strings = image.Store(kStrings);
+  strings.Seek(offset);
+  strings.Read(stored, wanted);
+  strings.SeekEnd();
+  if (CompareNames(std::string_view(stored, name.size()), name) != 0) return false;
+  return wanted == name.size() || stored[name.size()] == '\0';
 }
 
 void CopyStore(LumpStore& store, OutStream& output) {
@@ -126,9 +195,11 @@ DefRecord ReadDefRecord(LumpStore& store) {
 }
 
 void WriteDefRecord(LumpStore& store, const DefRecord& def) {
-  store.WriteU16(def.type);
-  store.WriteU16(def.offset);
-  store.WriteU32(def.name);
+  std::array<std::uint8_t, kDefRecordSize> record;
+  PutU16(record.data() + 0, def.type);    // 0: type
+  PutU16(record.data() + 2, def.offset);  // 2: global, or field word
+  PutU32(record.data() + 4, def.name);    // 4: name in the strings lump
+  store.Write(record.data(), record.size());
 }
 
 FunctionRecord ReadFunctionRecord(LumpStore& store) {
@@ -186,6 +257,7 @@ void LoadProgs(Console& console, ProgsImage& image, ReadStream& source) {
 void IndexBaseDefs(Console& console, ProgsImage& image) {
   const std::int32_t n = image.header.lumps[kGlobalDefs].count;
   image.BaseDefIndex.clear();
+  image.base_name_slots.clear();
   if (n <= 1) return;
   LumpStore& defs = image.Store(kGlobalDefs);
   defs.Seek(kDefRecordSize);
@@ -207,6 +279,7 @@ void IndexBaseDefs(Console& console, ProgsImage& image) {
   strings_store.Read(strings.data(), strings.size());
   strings_store.SeekEnd();
   SortBaseDefs(image.BaseDefIndex, BaseDefOrder{strings}, 0, static_cast<std::int64_t>(image.BaseDefIndex.size()) - 1);
+  HashBaseNames(image, strings);
 }
 
 void SetCountersFromHeader(ProgsImage& image) {
@@ -226,24 +299,19 @@ std::string ReadName(ProgsImage& image, std::uint32_t offset) {
 }
 
 bool FindBaseDef(ProgsImage& image, std::string_view name, DefRecord& found) {
-  // The first definition whose name is not before the wanted one: among equal names the index
-  // holds the highest offset first. Binary search all the way, so that thousands of definitions
-  // of one name cost no more than any other lookup.
-  std::int64_t lo = 0;
-  std::int64_t hi = static_cast<std::int64_t>(image.BaseDefIndex.size());
-  while (lo < hi) {
-    const std::int64_t mid = (lo + hi) / 2;
-    if (CompareNames(ReadName(image, image.BaseDefIndex[static_cast<std::size_t>(mid)].name), name) < 0) {
-      lo = mid + 1;
-    } else {
-      hi = mid;
+  const std::size_t slots = image.base_name_slots.size();
+  if (slots == 0) return false;
+  const std::uint32_t hash = HashName(name);
+  for (std::size_t slot = hash & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+    const ProgsImage::BaseNameSlot& entry = image.base_name_slots[slot];
+    if (entry.position == 0) return false;
+    if (entry.tag != SlotTag(hash)) continue;
+    const DefRecord& def = image.BaseDefIndex[entry.position - 1u];
+    if (BaseNameEquals(image, def.name, name)) {
+      found = def;
+      return true;
     }
   }
-  if (lo == static_cast<std::int64_t>(image.BaseDefIndex.size())) return false;
-  const DefRecord& first = image.BaseDefIndex[static_cast<std::size_t>(lo)];
-  if (CompareNames(ReadName(image, first.name), name) != 0) return false;
-  found = first;
-  return true;
 }
 
 std::uint32_t AddString(ProgsImage& image, std::string_view text) {
@@ -327,10 +395,12 @@ void WriteFunctionAt(ProgsImage& image, std::int32_t number, const FunctionRecor
 void EmitStatement(ProgsImage& image, std::uint16_t op, std::uint16_t a, std::uint16_t b, std::uint16_t c) {
   LumpStore& statements = image.Store(kStatements);
   statements.Seek(static_cast<std::int64_t>(image.StatementCount) * 8);
-  statements.WriteU16(op);
-  statements.WriteU16(a);
-  statements.WriteU16(b);
-  statements.WriteU16(c);
+  std::array<std::uint8_t, 8> statement;
+  PutU16(statement.data() + 0, op);  // 0: operation
+  PutU16(statement.data() + 2, a);   // 2, 4, 6: the operands
+  PutU16(statement.data() + 4, b);
+  PutU16(statement.data() + 6, c);
+  statements.Write(statement.data(), statement.size());
   ++image.StatementCount;
 }
 

@@ -81,6 +81,16 @@ struct ProgsImage {
   std::int32_t StatementCount = 0;
   std::int32_t StringsSize = 0;
   std::vector<DefRecord> BaseDefIndex;
+  // A hash table over the names of BaseDefIndex, made with it: each name (letter case ignored)
+  // has a slot holding 16 bits of its hash and its first position in the index, so a lookup reads
+  // from the strings lump only the names whose hash it shares instead of every name that a
+  // binary search probes.
+  struct BaseNameSlot {
+    std::uint16_t tag = 0;
+    std::uint16_t position = 0;  // the position in BaseDefIndex plus 1; 0 for a free slot
+  };
+  std::vector<BaseNameSlot> base_name_slots;
+  std::uint32_t base_strings_size = 0;  // the base program's strings, where its names lie
 
   LumpStore& Store(Lump lump) { return stores[lump]; }
 };
