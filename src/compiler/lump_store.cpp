@@ -16,14 +16,14 @@ LumpStore::~LumpStore() {
   if (fd_ >= 0) close(fd_);
 }
 
-void LumpStore::Create(const std::string& dos_name) {
+void LumpStore::Create(const std::string& dos_name, std::size_t pages) {
   CloseAndDelete();
   name_ = dos_name;
   fd_ = open(HostPath(dos_name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) ThrowIoError("creating " + dos_name);
   position_ = 0;
   size_ = 0;
-  pages_.assign(kPageSlots, Page{});
+  pages_.assign(std::max<std::size_t>(pages, 1), Page{});
   last_slot_ = 0;
 }
 

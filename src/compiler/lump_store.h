@@ -22,8 +22,9 @@ class LumpStore : public OutStream, public LittleEndianFields<LumpStore> {
   LumpStore& operator=(const LumpStore&) = delete;
   ~LumpStore() override;
 
-  // Creates (or empties) the work file of that DOS name; an I/O error when it cannot.
-  void Create(const std::string& dos_name);
+  // Creates (or empties) the work file of that DOS name, keeping up to `pages` of its pages in
+  // memory; an I/O error when it cannot.
+  void Create(const std::string& dos_name, std::size_t pages = kAppendPages);
   // Closes the file and deletes it; nothing happens for a store that is not open.
   void CloseAndDelete();
   bool IsOpen() const { return fd_ >= 0; }
@@ -63,11 +64,13 @@ class LumpStore : public OutStream, public LittleEndianFields<LumpStore> {
   void WriteU16(std::uint16_t value);
   void WriteU32(std::uint32_t value);
 
+ public:
+  // Pages for a store that is mostly appended to: the appends need one, and the rest comes back
+  // to a few places (the jumps of the function being compiled, the records of replaced functions).
+  static constexpr std::size_t kAppendPages = 4;
+
  private:
   static constexpr std::size_t kPageSize = 4096;
-  // The appends need a page each; the rest comes back to a few places (the jumps of the function
-  // being compiled, the records of replaced functions), so a few pages hold what is used again.
-  static constexpr std::size_t kPageSlots = 8;
 
   struct Page {
     std::int64_t index = -1;  // the page's number in the file, -1 when the slot is free

@@ -21,6 +21,7 @@ constexpr std::size_t kCopyBlock = 16384;
 // for every comparison.
 constexpr std::size_t kMaxNameLength = 64;
 constexpr std::int64_t kParagraph = 16;
+constexpr std::size_t kStringsPages = 8;
 
 ProgsHeader ReadHeader(ReadStream& source) {
   ProgsHeader header;
@@ -246,7 +247,8 @@ void LoadProgs(Console& console, ProgsImage& image, ReadStream& source) {
   }
   for (std::size_t i = 0; i < kLumpCount; ++i) {
     LumpStore& store = image.stores[i];
-    store.Create(LumpStoreName(static_cast<Lump>(i)));
+    // The base program's names are read again at every lookup that finds one.
+    store.Create(LumpStoreName(static_cast<Lump>(i)), i == kStrings ? kStringsPages : LumpStore::kAppendPages);
     source.Seek(image.SourceBase + header.lumps[i].offset);
     CopyBytes(source, store, header.lumps[i].count * kLumpElementSize[i]);
     store.SeekEnd();

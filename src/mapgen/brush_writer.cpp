@@ -41,26 +41,27 @@ std::size_t ReadFaceTable(MapWalk& walk) {
   return face_bytes;
 }
 
-std::size_t NameSlot(std::string_view name) {
+// Lower-cases a texture name where it lies and gives the slot of its hash among the recently
+// recorded names.
+std::size_t LowerCaseName(std::uint8_t* text, std::size_t length) {
   std::uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  for (std::size_t i = 0; i < length; ++i) {
+    std::uint8_t c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c - 'A' + 'a');
+    text[i] = c;
+    hash = (hash ^ c) * 16777619u;
+  }
   return hash % std::tuple_size_v<decltype(MapWalk::recorded_textures)>;
 }
 
 // An empty name names no texture that the WAD could hold, so it is not recorded; the face is
 // still written, without a name.
-void RecordTexture(MapWalk& walk, std::string_view name) {
+void RecordTexture(MapWalk& walk, std::string_view name, std::size_t slot) {
   if (name.empty()) return;
-  std::string& recent = walk.recorded_textures[NameSlot(name)];
+  std::string& recent = walk.recorded_textures[slot];
   if (recent == name) return;
   recent.assign(name);
   walk.used_textures.insert(recent);
-}
-
-void LowerCase(std::uint8_t* text, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<std::uint8_t>(text[i] - 'A' + 'a');
-  }
 }
 
 }  // namespace
@@ -101,10 +102,9 @@ void WriteBrush(MapWalk& walk, OutStream* brush_out, const TransformChain& chain
       walk.ReadBytes(bytes, kFaceRecordSize + name_length);
     }
     const FaceRecord face = DecodeFaceRecord(std::span<const std::uint8_t, kFaceRecordSize>(bytes, kFaceRecordSize));
-    // The name is lower-cased where it lies.
-    LowerCase(bytes + kFaceRecordSize, name_length);
+    const std::size_t slot = LowerCaseName(bytes + kFaceRecordSize, name_length);
     const std::string_view name(reinterpret_cast<const char*>(bytes + kFaceRecordSize), name_length);
-    RecordTexture(walk, name);
+    RecordTexture(walk, name, slot);
     const char* const end = WriteFaceLine(walk.line.data(), face, name, chain);
     brush_out->Write(walk.line.data(), static_cast<std::size_t>(end - walk.line.data()));
     bytes += kFaceRecordSize + name_length;

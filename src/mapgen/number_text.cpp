@@ -210,7 +210,32 @@ char* WriteNumber(char* out, double x) {
 
 }  // namespace
 
-char* number_text_internal::WriteFaceNumberOfAnyValue(char* out, double x) { return WriteNumber<kFaceRule>(out, x); }
+// The face text of a value below 32,767 in size that is not exactly whole: the coordinates of
+// turned planes. The same rules as WriteNumber, with what cannot happen at this size left out:
+// the whole number always fits 16 bits, the fixed-point text has 7 to 12 characters, so it is
+// neither padded nor cut, and 10^5 times the value fits 32 bits.
+char* number_text_internal::WriteSmallFaceNumber(char* out, double x) {
+  const double magnitude = std::fabs(x);
+  const auto whole = static_cast<std::uint32_t>(magnitude + 0.5);
+  if (std::fabs(magnitude - whole) < kWholeTolerance) {
+    if (x < 0 && whole != 0) *out++ = '-';
+    return WriteSmall(out, whole);
+  }
+  const double scaled = magnitude * 1e5;
+  const auto units_down = static_cast<std::uint32_t>(scaled);
+  const double fraction = scaled - units_down;
+  if (fraction == 0.5) return WriteExactFixed(out, x, kFaceRule.decimals, kFaceRule.max_length);
+  const std::uint32_t units = units_down + (fraction > 0.5 ? 1 : 0);
+  if (x < 0) *out++ = '-';
+  out = WriteSmall(out, units / 100000);
+  *out++ = '.';
+  return WriteFixedDigits<5>(out, units % 100000);
+}
+
+char* number_text_internal::WriteFaceNumberOfAnyValue(char* out, double x) {
+  if (std::fabs(x) < 32767.0) return number_text_internal::WriteSmallFaceNumber(out, x);
+  return WriteNumber<kFaceRule>(out, x);
+}
 
 char* WriteOriginNumber(char* out, double x) { return WriteNumber<kOriginRule>(out, x); }
 

@@ -65,7 +65,9 @@ inline char* WriteSmall(char* out, std::uint32_t value) {
   return out + 5;
 }
 
-// The face text of any value; WriteFaceNumber takes the common case itself.
+// The face text of a value below 32,767 in size that is not exactly whole, and of any value;
+// WriteFaceNumber takes the exactly whole ones itself.
+char* WriteSmallFaceNumber(char* out, double x);
 char* WriteFaceNumberOfAnyValue(char* out, double x);
 
 }  // namespace number_text_internal
@@ -79,6 +81,7 @@ inline char* WriteFaceNumber(char* out, double x) {
       if (whole < 0) *out++ = '-';
       return number_text_internal::WriteSmall(out, static_cast<std::uint32_t>(whole < 0 ? -whole : whole));
     }
+    if (x > -32767.0 && x < 32767.0) return number_text_internal::WriteSmallFaceNumber(out, x);
   }
   return number_text_internal::WriteFaceNumberOfAnyValue(out, x);
 }

@@ -33,8 +33,8 @@ struct WadEntry {
 // lump instead of ending the run.
 std::vector<std::string> WadNames(const UsedTextures& used) {
   std::vector<std::string> names;
-  for (const std::string& name : used) {
-    if (!name.empty()) names.push_back(Cut(name, kMaxWadName));
+  for (const std::string_view name : used) {
+    if (!name.empty()) names.push_back(Cut(std::string(name), kMaxWadName));
   }
   return names;
 }
