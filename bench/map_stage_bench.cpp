@@ -132,9 +132,9 @@ void BM_MapFormattingFloor(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.bytes.size()));
 }
 
-BENCHMARK(BM_MapWriter)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapBytesFloor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MapFormattingFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapWriter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapBytesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapFormattingFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace bldosrt::bench
