@@ -8,7 +8,7 @@
 
 #include "bench_package/bench_random.h"
 #include "mapgen/geometry.h"
-#include "package/package_reader.h"
+#include "package_file/package_reader.h"
 #include "platform/memory_terminal.h"
 #include "screen/message_log.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "bench_package/bench_installation.h"
-#include "package/package_format.h"
+#include "package_file/package_format.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
 

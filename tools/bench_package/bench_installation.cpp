@@ -14,7 +14,7 @@
 #include "bench_package/bench_random.h"
 #include "bench_package/bench_textures.h"
 #include "install/names.h"
-#include "package/package_format.h"
+#include "package_file/package_format.h"
 #include "support/bsp_builder.h"
 #include "support/description_builder.h"
 #include "support/package_builder.h"
