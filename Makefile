@@ -58,10 +58,16 @@ install: build
 package: build
 	@cd $(BUILD) && cpack -G DEB
 
+# The stage benchmarks with their floors, the compiler beside fteqcc, whole runs at x1, x4 and
+# x16 against the I/O floor (bench/RESULTS.md keeps the latest figures), and whole runs with and
+# without the live screen.
 bench:
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLDOSRT_BENCH=ON >/dev/null
-	@cmake --build $(BUILD)-bench -j $(JOBS) --target bldosrt_bench bldosrt bldosrt_whole_run_bench
+	@cmake --build $(BUILD)-bench -j $(JOBS) --target bldosrt_bench bldosrt bldosrt_whole_run_bench \
+	  bldosrt_compile_side_by_side bldosrt_scale_run make_bench_package
 	@$(BUILD)-bench/bldosrt_bench
+	@$(BUILD)-bench/bldosrt_compile_side_by_side
+	@$(BUILD)-bench/bldosrt_scale_run
 	@$(BUILD)-bench/bldosrt_whole_run_bench
 
 clean:

@@ -13,7 +13,10 @@
 // to the banner on the terminal. Each figure is the lowest of the runs (the median for memory):
 // on a machine that others share, interference only ever adds.
 //
-//   bldosrt_scale_run [--runs N] [--data DIRECTORY] [SCALE...]   (default: 3 runs of 1 4 16)
+// The packages are written afresh into DIRECTORY/x1, x4, x16 and removed after their runs (over
+// 3 GB at x16 with what the runs write) unless --keep is given.
+//
+//   bldosrt_scale_run [--runs N] [--keep] [--data DIRECTORY] [SCALE...]   (default: 3 runs of 1 4 16)
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -208,18 +211,21 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   using namespace bldosrt::bench;
   int runs = 3;
+  bool keep = false;
   std::string data = BLDOSRT_BENCH_DATA;
   std::vector<int> scales;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--keep") {
+      keep = true;
     } else if (argument == "--data" && i + 1 < argc) {
       data = argv[++i];
     } else if (std::atoi(argv[i]) > 0) {
       scales.push_back(std::atoi(argv[i]));
     } else {
-      std::fprintf(stderr, "usage: bldosrt_scale_run [--runs N] [--data DIRECTORY] [SCALE...]\n");
+      std::fprintf(stderr, "usage: bldosrt_scale_run [--runs N] [--keep] [--data DIRECTORY] [SCALE...]\n");
       return 2;
     }
   }
@@ -252,6 +258,7 @@ int main(int argc, char** argv) {
                        Lowest(figures, &RunFigures::wall_s), *std::min_element(floors.begin(), floors.end()),
                        Lowest(figures, &RunFigures::cpu_s), Median(peaks),
                        Lowest(figures, &RunFigures::first_screen_ms)});
+    if (!keep) fs::remove_all(installation.root);
   }
   std::printf("\n%5s %8s %8s %8s %8s %6s %7s %9s %8s %16s\n", "scale", "in MB", "out MB", "time s", "floor s", "ratio",
               "cpu s", "s per x1", "peak MB", "first screen ms");

@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 255;
 constexpr std::size_t kWholeBrushRead = 16 * 1024;
+// Room for the text of a few brushes' worth of faces; always more than one face line and a brace.
+constexpr std::size_t kBrushTextRoom = 8 * 1024;
+static_assert(kBrushTextRoom > kFaceLineRoom + 16);
 
 char* WriteText(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
@@ -93,8 +96,10 @@ void WriteBrush(MapWalk& walk, OutStream* brush_out, const TransformChain& chain
   const bool whole_brush = face_bytes <= kWholeBrushRead;
   walk.face_bytes.resize(whole_brush ? face_bytes : kFaceRecordSize + kMaxNameLength);
   if (whole_brush) walk.ReadBytes(walk.face_bytes.data(), face_bytes);
-  walk.line.resize(kFaceLineRoom);
-  brush_out->Write(" {\r\n");
+  // The brush's text is gathered in the line buffer and written in pieces of several lines.
+  walk.line.resize(kBrushTextRoom);
+  char* const text = walk.line.data();
+  char* end = WriteText(text, " {\r\n");
   std::uint8_t* bytes = walk.face_bytes.data();
   for (const std::uint8_t name_length : walk.name_lengths) {
     if (!whole_brush) {
@@ -105,11 +110,15 @@ void WriteBrush(MapWalk& walk, OutStream* brush_out, const TransformChain& chain
     const std::size_t slot = LowerCaseName(bytes + kFaceRecordSize, name_length);
     const std::string_view name(reinterpret_cast<const char*>(bytes + kFaceRecordSize), name_length);
     RecordTexture(walk, name, slot);
-    const char* const end = WriteFaceLine(walk.line.data(), face, name, chain);
-    brush_out->Write(walk.line.data(), static_cast<std::size_t>(end - walk.line.data()));
+    if (static_cast<std::size_t>(text + kBrushTextRoom - end) < kFaceLineRoom) {
+      brush_out->Write(text, static_cast<std::size_t>(end - text));
+      end = text;
+    }
+    end = WriteFaceLine(end, face, name, chain);
     bytes += kFaceRecordSize + name_length;
   }
-  brush_out->Write(" }\r\n");
+  end = WriteText(end, " }\r\n");
+  brush_out->Write(text, static_cast<std::size_t>(end - text));
 }
 
 }  // namespace bldosrt
