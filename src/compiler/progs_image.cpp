@@ -164,14 +164,19 @@ bool BaseNameEquals(ProgsImage& image, std::uint32_t offset, std::string_view na
   return wanted == name.size() || stored[name.size()] == '\0';
 }
 
-void CopyStore(LumpStore& store, OutStream& output) {
+// Copies the whole store to the output, which stands at `position`. The pieces end where the
+// output's position passes a multiple of the block size, so that the output's buffer fills to the
+// size it is flushed at and is never made larger for a piece that would run past it.
+void CopyStore(LumpStore& store, OutStream& output, std::int64_t position) {
   std::vector<std::uint8_t> block(kCopyBlock);
   store.Seek(0);
   for (std::int64_t left = store.Size(); left > 0;) {
-    const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(left, kCopyBlock));
+    const std::int64_t to_boundary = static_cast<std::int64_t>(kCopyBlock) - position % static_cast<std::int64_t>(kCopyBlock);
+    const auto chunk = static_cast<std::size_t>(std::min(left, to_boundary));
     store.Read(block.data(), chunk);
     output.Write(block.data(), chunk);
     left -= static_cast<std::int64_t>(chunk);
+    position += static_cast<std::int64_t>(chunk);
   }
   store.SeekEnd();
 }
@@ -440,7 +445,8 @@ void WriteProgs(ProgsImage& image, const std::string& output_path) {
   output.Write(head.Bytes().data(), head.Size());
   const std::uint8_t zeros[4] = {};
   for (std::size_t i = 0; i < kLumpCount; ++i) {
-    CopyStore(image.stores[i], output);
+    // Each lump starts at the offset just put into the header.
+    CopyStore(image.stores[i], output, header.lumps[i].offset);
     output.Write(zeros, static_cast<std::size_t>(padding[i]));
   }
   if (!output.Close()) ThrowIoError("writing " + output_path);
