@@ -87,6 +87,12 @@ void CopyFile(const std::string& from, const std::string& to) {
   if (out >= 0) close(out);
 }
 
+void RemoveUntimed(benchmark::State& state, const std::string& path) {
+  state.PauseTiming();
+  unlink(path.c_str());
+  state.ResumeTiming();
+}
+
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   for (std::size_t done = 0; out >= 0 && done < bytes.size();) {

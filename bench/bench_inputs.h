@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ std::vector<double> OriginNumbers(std::size_t count);
 
 // Copies a file in 64 KB blocks: the floor of the stages that copy bytes.
 void CopyFile(const std::string& from, const std::string& to);
+// Removes a file outside the timing: a run writes into a freshly cleared working directory, so
+// each iteration writes a new file rather than cutting the last one's pages away.
+void RemoveUntimed(benchmark::State& state, const std::string& path);
 // Writes bytes to a file in 64 KB blocks.
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

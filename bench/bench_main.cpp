@@ -2,6 +2,7 @@
 // run: millions of numbers per second for the number texts, MB per second for the stages that
 // write files, thousands of lines per second for the compiler.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <map>
@@ -13,6 +14,7 @@ namespace {
 // Keeps each run's rate beside the usual console report.
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
+  explicit GoalReporter(OutputOptions options) : ConsoleReporter(options) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     // With repetitions the median stands for the benchmark; without, its one run.
@@ -57,7 +59,9 @@ constexpr Goal kGoals[] = {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  GoalReporter reporter;
+  // Colours only on a terminal, as the library's own reporter does.
+  GoalReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_Defaults
+                                              : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::printf("\n%-52s %12s %12s %6s %s\n", "stage against its floor, in this run", "stage M/s", "floor M/s",

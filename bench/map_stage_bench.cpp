@@ -81,14 +81,20 @@ const WrittenMap& Map() {
 
 void BM_MapWriter(benchmark::State& state) {
   const WrittenMap& map = Map();
-  for (auto _ : state) WriteMap(map.dir / "out.map", map.entry);
+  for (auto _ : state) {
+    RemoveUntimed(state, map.dir / "out.map");
+    WriteMap(map.dir / "out.map", map.entry);
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.bytes.size()));
   state.counters["map_MB"] = static_cast<double>(map.bytes.size()) / 1e6;
 }
 
 void BM_MapBytesFloor(benchmark::State& state) {
   const WrittenMap& map = Map();
-  for (auto _ : state) WriteBytes(map.dir / "out.map", map.bytes);
+  for (auto _ : state) {
+    RemoveUntimed(state, map.dir / "out.map");
+    WriteBytes(map.dir / "out.map", map.bytes);
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.bytes.size()));
 }
 
@@ -99,6 +105,7 @@ char* PutNumber(char* out, double value) {
 void BM_MapFormattingFloor(benchmark::State& state) {
   const WrittenMap& map = Map();
   for (auto _ : state) {
+    RemoveUntimed(state, map.dir / "out.map");
     WriteStream file;
     file.Create(map.dir / "out.map");
     char line[1024];

@@ -58,6 +58,7 @@ void BM_BuildTextureWad(benchmark::State& state) {
   TextureRun& run = Run();
   const std::string path = run.out + "/Brimlock.wad";
   for (auto _ : state) {
+    RemoveUntimed(state, path);
     BuildTextureWad(run.console, run.run.texture_list, run.run.QuakeDirectory, path, run.run.used_textures);
   }
   state.SetBytesProcessed(state.iterations() * FileBytes(path));
@@ -68,7 +69,10 @@ void BM_WadCopyFloor(benchmark::State& state) {
   TextureRun& run = Run();
   const std::string path = run.out + "/Brimlock.wad";
   BuildTextureWad(run.console, run.run.texture_list, run.run.QuakeDirectory, path, run.run.used_textures);
-  for (auto _ : state) CopyFile(path, run.out + "/copy.wad");
+  for (auto _ : state) {
+    RemoveUntimed(state, run.out + "/copy.wad");
+    CopyFile(path, run.out + "/copy.wad");
+  }
   state.SetBytesProcessed(state.iterations() * FileBytes(path));
 }
 
@@ -84,7 +88,10 @@ void RebuildBench(benchmark::State& state, bool left_out) {
   TextureRun& run = Run();
   const std::string path = run.out + "/map.bsp";
   const PackageEntry entry = BspEntry(left_out);
-  for (auto _ : state) RebuildEntry(run, entry, path);
+  for (auto _ : state) {
+    RemoveUntimed(state, path);
+    RebuildEntry(run, entry, path);
+  }
   state.SetBytesProcessed(state.iterations() * FileBytes(path));
 }
 
@@ -92,7 +99,10 @@ void CopyFloor(benchmark::State& state, bool left_out) {
   TextureRun& run = Run();
   const std::string path = run.out + "/map.bsp";
   RebuildEntry(run, BspEntry(left_out), path);
-  for (auto _ : state) CopyFile(path, run.out + "/copy.bsp");
+  for (auto _ : state) {
+    RemoveUntimed(state, run.out + "/copy.bsp");
+    CopyFile(path, run.out + "/copy.bsp");
+  }
   state.SetBytesProcessed(state.iterations() * FileBytes(path));
 }
 

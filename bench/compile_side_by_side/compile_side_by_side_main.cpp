@@ -8,7 +8,7 @@
 // takes away what each spends without the bodies (fteqcc on the base program alone, bldosrt on
 // an empty patch), so the two rates are those of compiling the same lines.
 //
-//   bldosrt_compile_side_by_side [--runs N]        (default 7 runs)
+//   bldosrt_compile_side_by_side [--runs N]        (default 15 runs)
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -81,7 +81,7 @@ double TimeOurs(const std::string& directory, const PatchList& patches, int runs
 int main(int argc, char** argv) {
   using namespace bldosrt;
   using namespace bldosrt::bench;
-  int runs = 7;
+  int runs = 15;
   if (argc > 2 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
   test::TempDir dir;
   const Files base = BenchBaseProgram().files;
@@ -114,8 +114,12 @@ int main(int argc, char** argv) {
   row("fteqcc -O0, as a whole program", fte_whole, base_lines + body_lines, fte_base);
   row("fteqcc (its default), whole", fte_whole_default, base_lines + body_lines, fte_base_default);
   row("bldosrt, as patches", ours, body_lines, ours_empty);
-  const double ratio = (fte_whole - fte_base) / (ours - ours_empty);
-  std::printf("\nbldosrt compiles the bodies %.2f times as fast as fteqcc -O0 (%.2f times its default); goal 3: %s\n",
-              ratio, (fte_whole_default - fte_base_default) / (ours - ours_empty), ratio >= 3 ? "met" : "missed");
+  const double ratio_o0 = (fte_whole - fte_base) / (ours - ours_empty);
+  const double ratio_default = (fte_whole_default - fte_base_default) / (ours - ours_empty);
+  // The goal is judged against the quicker of fteqcc's two ways.
+  const double ratio = std::min(ratio_o0, ratio_default);
+  std::printf("\nbldosrt compiles the bodies %.2f times as fast as fteqcc -O0 and %.2f times as fast as its default;"
+              " goal 3: %s\n",
+              ratio_o0, ratio_default, ratio >= 3 ? "met" : "missed");
   return 0;
 }
