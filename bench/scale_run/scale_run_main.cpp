@@ -16,7 +16,10 @@
 // The packages are written afresh into DIRECTORY/x1, x4, x16 and removed after their runs (over
 // 3 GB at x16 with what the runs write) unless --keep is given.
 //
-//   bldosrt_scale_run [--runs N] [--keep] [--data DIRECTORY] [SCALE...]   (default: 3 runs of 1 4 16)
+// --binary runs another build of the program on the same packages, for a table before a change.
+//
+//   bldosrt_scale_run [--runs N] [--keep] [--data DIRECTORY] [--binary PATH] [SCALE...]
+//                                                                  (default: 3 runs of 1 4 16)
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -70,7 +73,7 @@ double PeakMegabytes(pid_t pid) {
   return 0;
 }
 
-[[noreturn]] void RunChild(const char* slave_name, const BenchInstallation& installation) {
+[[noreturn]] void RunChild(const char* slave_name, const BenchInstallation& installation, const std::string& binary) {
   setsid();
   const int slave = open(slave_name, O_RDWR);
   if (slave < 0) _exit(126);
@@ -86,12 +89,12 @@ double PeakMegabytes(pid_t pid) {
   if (chdir(installation.root.c_str()) != 0) _exit(126);
   setenv("TERM", "xterm-256color", 1);
   setenv("LC_ALL", "C.UTF-8", 1);
-  execl(BLDOSRT_BINARY, BLDOSRT_BINARY, installation.package.c_str(), static_cast<char*>(nullptr));
+  execl(binary.c_str(), binary.c_str(), installation.package.c_str(), static_cast<char*>(nullptr));
   _exit(127);
 }
 
 // One run from a cleared working directory and a fresh BLDOSRT~.BAT.
-RunFigures TimeRun(const BenchInstallation& installation) {
+RunFigures TimeRun(const BenchInstallation& installation, const std::string& binary) {
   RunFigures figures;
   fs::remove_all(installation.quake + "/BrlkExec");
   test::WriteFile(installation.root + "/BLDOSRT~.BAT", "@echo off\r\n");
@@ -103,7 +106,7 @@ RunFigures TimeRun(const BenchInstallation& installation) {
   const std::string slave_name = ptsname(master);
   const Clock::time_point start = Clock::now();
   const pid_t child = fork();
-  if (child == 0) RunChild(slave_name.c_str(), installation);
+  if (child == 0) RunChild(slave_name.c_str(), installation, binary);
   std::string recent;  // the end of what came so far, for texts split between two reads
   int answered = 0;
   std::vector<char> buffer(1 << 16);
@@ -213,11 +216,14 @@ int main(int argc, char** argv) {
   int runs = 3;
   bool keep = false;
   std::string data = BLDOSRT_BENCH_DATA;
+  std::string binary = BLDOSRT_BINARY;
   std::vector<int> scales;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
+    } else if (argument == "--binary" && i + 1 < argc) {
+      binary = fs::absolute(argv[++i]).string();
     } else if (argument == "--keep") {
       keep = true;
     } else if (argument == "--data" && i + 1 < argc) {
@@ -225,7 +231,7 @@ int main(int argc, char** argv) {
     } else if (std::atoi(argv[i]) > 0) {
       scales.push_back(std::atoi(argv[i]));
     } else {
-      std::fprintf(stderr, "usage: bldosrt_scale_run [--runs N] [--keep] [--data DIRECTORY] [SCALE...]\n");
+      std::fprintf(stderr, "usage: bldosrt_scale_run [--runs N] [--keep] [--data DIRECTORY] [--binary PATH] [SCALE...]\n");
       return 2;
     }
   }
@@ -240,7 +246,7 @@ int main(int argc, char** argv) {
     std::vector<RunFigures> figures;
     std::vector<double> floors, peaks;
     for (int run = 0; run < runs; ++run) {
-      RunFigures figure = TimeRun(installation);
+      RunFigures figure = TimeRun(installation, binary);
       if (!figure.problem.empty()) {
         std::fprintf(stderr, "x%d run %d: %s\n", scale, run + 1, figure.problem.c_str());
         return 1;
