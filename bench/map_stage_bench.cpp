@@ -40,7 +40,8 @@ void WriteMap(const std::string& path, const PackageEntry& entry) {
   ReadStream package;
   package.Open(X1().Package());
   UsedTextures used;
-  WriteMapFile(console, package, entry, path, used);
+  CopyBudget copies;
+  WriteMapFile(console, package, entry, path, used, copies);
 }
 
 std::vector<MapLine> ParseLines(const std::string& text) {

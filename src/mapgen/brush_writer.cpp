@@ -96,10 +96,19 @@ void WriteBrush(MapWalk& walk, OutStream* brush_out, const TransformChain& chain
   const bool whole_brush = face_bytes <= kWholeBrushRead;
   walk.face_bytes.resize(whole_brush ? face_bytes : kFaceRecordSize + kMaxNameLength);
   if (whole_brush) walk.ReadBytes(walk.face_bytes.data(), face_bytes);
-  // The brush's text is gathered in the line buffer and written in pieces of several lines.
+  // The brush's text is gathered in the line buffer and written in pieces of several lines. The
+  // text of copies counts against the run's budget as it is written, so a copy goes out line by
+  // line, as ever: a run stopped by the budget leaves the same text behind.
   walk.line.resize(kBrushTextRoom);
   char* const text = walk.line.data();
-  char* end = WriteText(text, " {\r\n");
+  const bool line_by_line = walk.Copying();
+  char* end = text;
+  const auto flush = [&] {
+    brush_out->Write(text, static_cast<std::size_t>(end - text));
+    end = text;
+  };
+  end = WriteText(end, " {\r\n");
+  if (line_by_line) flush();
   std::uint8_t* bytes = walk.face_bytes.data();
   for (const std::uint8_t name_length : walk.name_lengths) {
     if (!whole_brush) {
@@ -110,15 +119,13 @@ void WriteBrush(MapWalk& walk, OutStream* brush_out, const TransformChain& chain
     const std::size_t slot = LowerCaseName(bytes + kFaceRecordSize, name_length);
     const std::string_view name(reinterpret_cast<const char*>(bytes + kFaceRecordSize), name_length);
     RecordTexture(walk, name, slot);
-    if (static_cast<std::size_t>(text + kBrushTextRoom - end) < kFaceLineRoom) {
-      brush_out->Write(text, static_cast<std::size_t>(end - text));
-      end = text;
-    }
+    if (static_cast<std::size_t>(text + kBrushTextRoom - end) < kFaceLineRoom) flush();
     end = WriteFaceLine(end, face, name, chain);
+    if (line_by_line) flush();
     bytes += kFaceRecordSize + name_length;
   }
   end = WriteText(end, " }\r\n");
-  brush_out->Write(text, static_cast<std::size_t>(end - text));
+  flush();
 }
 
 }  // namespace bldosrt
