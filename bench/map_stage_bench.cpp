@@ -55,8 +55,8 @@ std::vector<MapLine> ParseLines(const std::string& text) {
       std::istringstream fields(line);
       std::string paren;
       for (int point = 0; point < 3; ++point) {
-        fields >> paren >> parsed.numbers[3 * point] >> parsed.numbers[3 * point + 1] >> parsed.numbers[3 * point + 2] >>
-            paren;
+        fields >> paren >> parsed.numbers[3 * point] >> parsed.numbers[3 * point + 1] >>
+            parsed.numbers[3 * point + 2] >> paren;
       }
       fields >> parsed.text;
       for (int k = 9; k < 14; ++k) fields >> parsed.numbers[k];

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
   }
   try {
     const auto installation = bldosrt::bench::WriteBenchInstallation(argv[1], bldosrt::bench::ScaleOf(scale));
-    std::printf("x%d written to %s: %zu maps of %zu brushes (%zu faces), %zu textures, %zu BSP files, %zu patches of %zu lines\n",
+    std::printf("x%d written to %s: %zu maps of %zu brushes (%zu faces), %zu textures, %zu BSP files, "
+                "%zu patches of %zu lines\n",
                 scale, installation.root.c_str(), installation.maps, installation.brushes / installation.maps,
                 installation.faces, installation.textures, installation.bsps, installation.patches,
                 installation.patch_lines);

@@ -124,7 +124,9 @@ RunFigures TimeRun(const BenchInstallation& installation, const std::string& bin
     if (figures.first_screen_ms < 0 && recent.find("BRIMLOCK") != std::string::npos) {
       figures.first_screen_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
-    if (recent.find("ERROR") != std::string::npos && figures.problem.empty()) figures.problem = "the log shows an error";
+    if (recent.find("ERROR") != std::string::npos && figures.problem.empty()) {
+      figures.problem = "the log shows an error";
+    }
     const char* const wanted = answered == 0 ? "GO !" : "Launch Quake";
     if (answered < 2 && recent.find(wanted) != std::string::npos) {
       figures.peak_mb = std::max(figures.peak_mb, PeakMegabytes(child));
@@ -141,7 +143,9 @@ RunFigures TimeRun(const BenchInstallation& installation, const std::string& bin
                   usage.ru_stime.tv_usec / 1e6;
   figures.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   close(master);
-  if (figures.problem.empty() && figures.exit_code != 0) figures.problem = "exit code " + std::to_string(figures.exit_code);
+  if (figures.problem.empty() && figures.exit_code != 0) {
+    figures.problem = "exit code " + std::to_string(figures.exit_code);
+  }
   if (figures.problem.empty() && answered < 2) figures.problem = "the screen never asked for both keys";
   return figures;
 }
@@ -231,7 +235,8 @@ int main(int argc, char** argv) {
     } else if (std::atoi(argv[i]) > 0) {
       scales.push_back(std::atoi(argv[i]));
     } else {
-      std::fprintf(stderr, "usage: bldosrt_scale_run [--runs N] [--keep] [--data DIRECTORY] [--binary PATH] [SCALE...]\n");
+      std::fprintf(stderr,
+                   "usage: bldosrt_scale_run [--runs N] [--keep] [--data DIRECTORY] [--binary PATH] [SCALE...]\n");
       return 2;
     }
   }

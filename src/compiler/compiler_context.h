@@ -99,7 +99,9 @@ struct FieldTypeIndex {
   };
   struct Equal {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a.size() == b.size() && CompareNames(a, b) == 0; }
+    bool operator()(std::string_view a, std::string_view b) const {
+      return a.size() == b.size() && CompareNames(a, b) == 0;
+    }
   };
   std::int64_t records_read = 1;  // the first record is the program's null field
   std::unordered_map<std::string, std::uint8_t, Hash, Equal> types;

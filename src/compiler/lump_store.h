@@ -84,9 +84,8 @@ class LumpStore : public OutStream, public LittleEndianFields<LumpStore> {
     if (pages_.empty()) return nullptr;
     Page& page = pages_[last_slot_];
     const std::int64_t start = page.index * static_cast<std::int64_t>(kPageSize);
-    if (page.index < 0 || position_ < start || position_ + static_cast<std::int64_t>(size) > start + static_cast<std::int64_t>(kPageSize)) {
-      return nullptr;
-    }
+    const std::int64_t end = start + static_cast<std::int64_t>(kPageSize);
+    if (page.index < 0 || position_ < start || position_ + static_cast<std::int64_t>(size) > end) return nullptr;
     page.last_use = ++use_clock_;
     return &page;
   }

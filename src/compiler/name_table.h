@@ -48,7 +48,9 @@ class NameTable {
   };
   struct Equal {
     using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a.size() == b.size() && CompareNames(a, b) == 0; }
+    bool operator()(std::string_view a, std::string_view b) const {
+      return a.size() == b.size() && CompareNames(a, b) == 0;
+    }
   };
   // Each name as it was written, with its definition.
   std::unordered_map<std::string, DefRecord, Hash, Equal> entries_;

@@ -171,7 +171,8 @@ void CopyStore(LumpStore& store, OutStream& output, std::int64_t position) {
   std::vector<std::uint8_t> block(kCopyBlock);
   store.Seek(0);
   for (std::int64_t left = store.Size(); left > 0;) {
-    const std::int64_t to_boundary = static_cast<std::int64_t>(kCopyBlock) - position % static_cast<std::int64_t>(kCopyBlock);
+    const auto block_size = static_cast<std::int64_t>(kCopyBlock);
+    const std::int64_t to_boundary = block_size - position % block_size;
     const auto chunk = static_cast<std::size_t>(std::min(left, to_boundary));
     store.Read(block.data(), chunk);
     output.Write(block.data(), chunk);

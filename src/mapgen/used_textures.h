@@ -69,7 +69,9 @@ class UsedTextures {
   friend bool operator==(const UsedTextures& a, const UsedTextures& b);
 
  private:
-  std::string_view NameAt(const Place& place) const { return std::string_view(names_).substr(place.offset, place.length); }
+  std::string_view NameAt(const Place& place) const {
+    return std::string_view(names_).substr(place.offset, place.length);
+  }
   // The first place whose name is not less than `name`.
   std::vector<Place>::const_iterator LowerBound(std::string_view name) const;
 

@@ -26,7 +26,8 @@ test::Bytes Filler(std::size_t size, BenchRandom& random) {
 }
 
 test::Bytes EntitiesText(std::string_view map_name, BenchRandom& random) {
-  std::string text = "{\n\"classname\" \"worldspawn\"\n\"message\" \"" + std::string(map_name) + "\"\n\"wad\" \"gfx/Brimlock.wad\"\n}\n";
+  std::string text = "{\n\"classname\" \"worldspawn\"\n\"message\" \"" + std::string(map_name) +
+                     "\"\n\"wad\" \"gfx/Brimlock.wad\"\n}\n";
   for (int i = 0; i < 300; ++i) {
     text += "{\n\"classname\" \"light\"\n\"origin\" \"" + std::to_string(random.Between(-2048, 2048)) + " " +
             std::to_string(random.Between(-2048, 2048)) + " " + std::to_string(random.Between(0, 512)) +

@@ -36,7 +36,7 @@ int RunFteqcc(const std::string& directory, const std::vector<std::string>& opti
   return WIFEXITED(status) && WEXITSTATUS(status) < 126 ? WEXITSTATUS(status) : -1;
 }
 
-FteqccBuild CompileWithFteqcc(const std::string& directory, const std::vector<std::pair<std::string, std::string>>& files,
+FteqccBuild CompileWithFteqcc(const std::string& directory, const QuakeCFiles& files,
                               const std::vector<std::string>& options) {
   mkdir(directory.c_str(), 0777);
   std::string list = "progs.dat\n";

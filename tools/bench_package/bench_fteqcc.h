@@ -14,9 +14,12 @@ struct FteqccBuild {
   std::vector<std::uint8_t> progs;
 };
 
+// QuakeC files by name and text.
+using QuakeCFiles = std::vector<std::pair<std::string, std::string>>;
+
 // Writes the files and a progs.src naming them (in that order, the program progs.dat) into
 // `directory` and compiles them there with fteqcc and the given options (such as "-O0").
-FteqccBuild CompileWithFteqcc(const std::string& directory, const std::vector<std::pair<std::string, std::string>>& files,
+FteqccBuild CompileWithFteqcc(const std::string& directory, const QuakeCFiles& files,
                               const std::vector<std::string>& options);
 
 // Runs fteqcc in a directory that already holds progs.src and its files; gives its exit code.

@@ -65,7 +65,9 @@ class PackageWriter {
 
  private:
   void Put(const std::vector<std::uint8_t>& bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) throw std::runtime_error("cannot write " + path_);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+      throw std::runtime_error("cannot write " + path_);
+    }
     position_ += bytes.size();
   }
 
@@ -199,7 +201,8 @@ BenchInstallation WriteBenchInstallation(const std::string& root, const BenchSca
   for (int i = 0; i < scale.maps; ++i) {
     const std::vector<std::string> palette = MapPalette(i, textures, quake_maps);
     BenchMapCounts counts;
-    package.Add(MapName(i), EntryType::kMap, BenchMapEntry(MapName(i), scale.brushes_per_map, palette, random.Next(), &counts));
+    const test::Bytes map = BenchMapEntry(MapName(i), scale.brushes_per_map, palette, random.Next(), &counts);
+    package.Add(MapName(i), EntryType::kMap, map);
     installation.brushes += counts.brushes;
     installation.faces += counts.faces;
     ++installation.maps;

@@ -23,7 +23,9 @@ struct RoomBuilder {
   Vector3 corner;  // the room's lowest corner
   std::size_t brushes_left;
 
-  const std::string& Texture() { return textures[static_cast<std::size_t>(random.Below(static_cast<int>(textures.size())))]; }
+  const std::string& Texture() {
+    return textures[static_cast<std::size_t>(random.Below(static_cast<int>(textures.size())))];
+  }
 
   // Texture numbers as the editor stores them: mostly whole offsets and plain scales.
   test::Face MakeFace(const Vector3& normal, double distance) {
@@ -128,7 +130,8 @@ struct RoomBuilder {
     switch (random.Below(10)) {
       case 0:
       case 1:
-      case 2: return TurnedBox({at.x, at.y, at.z + 24}, {16.0 + random.Below(3) * 8, 16, 24}, 5.0 * random.Between(1, 17));
+      case 2:
+        return TurnedBox({at.x, at.y, at.z + 24}, {16.0 + random.Below(3) * 8, 16, 24}, 5.0 * random.Between(1, 17));
       case 3:
       case 4: return Column(at, 12 + 4 * random.Below(4), 64 + 32 * random.Below(4));
       case 5: return Ramp(at, {at.x + 128, at.y + 64, at.z + 32 + 16 * random.Below(4)});
@@ -183,9 +186,11 @@ struct RoomBuilder {
     Shell(records);
     records.push_back(Light(Spot(192)));
     records.push_back(Light(Spot(192)));
-    records.push_back(PointEntity({"classname=monster_army", Origin(Spot(24)),
-                                   "angle=" + std::to_string(45 * random.Below(8)), "spawnflags=" + std::to_string(random.Below(2))}));
-    records.push_back(PointEntity({"classname=item_health", Origin(Spot(0)), "spawnflags=" + std::to_string(random.Below(2))}));
+    const std::string angle = "angle=" + std::to_string(45 * random.Below(8));
+    records.push_back(PointEntity(
+        {"classname=monster_army", Origin(Spot(24)), angle, "spawnflags=" + std::to_string(random.Below(2))}));
+    records.push_back(
+        PointEntity({"classname=item_health", Origin(Spot(0)), "spawnflags=" + std::to_string(random.Below(2))}));
     if (room % 3 == 1 && brushes_left > 10) records.push_back(DuplicatedPillars());
     if (room % 4 == 2 && brushes_left > 10) records.push_back(BrushEntity(room));
     while (brushes_left > 0 && records.size() < kBrushesPerRoom) records.push_back(Piece());

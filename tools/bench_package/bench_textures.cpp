@@ -41,7 +41,8 @@ std::vector<QuakeMapTextures> BenchQuakeMaps() {
     map.textures.push_back(test::Miptex{"*lava1", 64, 64, Seed(random)});
     // An animated button whose frames lie in this map, as Quake's do.
     for (const char frame : std::string_view("0123a")) {
-      map.textures.push_back(test::Miptex{std::string("+") + frame + "button" + std::to_string(m), 64, 64, Seed(random)});
+      const std::string name = std::string("+") + frame + "button" + std::to_string(m);
+      map.textures.push_back(test::Miptex{name, 64, 64, Seed(random)});
     }
     maps.push_back(std::move(map));
   }
