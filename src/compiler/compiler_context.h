@@ -93,18 +93,8 @@ struct ExprValue {
 // The value types of the fields by name, from the field definitions read so far (the first
 // definition of a name counts).
 struct FieldTypeIndex {
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return HashName(name); }
-  };
-  struct Equal {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const {
-      return a.size() == b.size() && CompareNames(a, b) == 0;
-    }
-  };
   std::int64_t records_read = 1;  // the first record is the program's null field
-  std::unordered_map<std::string, std::uint8_t, Hash, Equal> types;
+  std::unordered_map<std::string, std::uint8_t, NameHash, NameEqual> types;
 };
 
 // The whole state of one compilation.

@@ -23,6 +23,18 @@ struct NameLess {
 // A hash of a name that ignores the letter case of a-z, as the names compare.
 std::uint32_t HashName(std::string_view name);
 
+// Hashing and equality of names ignoring letter case, for the compiler's hash tables.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return HashName(name); }
+};
+struct NameEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const {
+    return a.size() == b.size() && CompareNames(a, b) == 0;
+  }
+};
+
 // The compiler's names, letter case ignored. Inserting a name that the table holds already
 // leaves the table unchanged. Only lookups are ever asked of it, so it is kept by hash rather
 // than sorted: a patch's every name token is looked up here.
@@ -42,18 +54,8 @@ class NameTable {
   void Restore(const Snapshot& snapshot);
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return HashName(name); }
-  };
-  struct Equal {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const {
-      return a.size() == b.size() && CompareNames(a, b) == 0;
-    }
-  };
   // Each name as it was written, with its definition.
-  std::unordered_map<std::string, DefRecord, Hash, Equal> entries_;
+  std::unordered_map<std::string, DefRecord, NameHash, NameEqual> entries_;
 };
 
 // Enters a name with its definition into a table.

@@ -17,7 +17,8 @@
 namespace bldosrt {
 namespace {
 
-constexpr std::uint32_t kWatchedChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR;
+constexpr std::uint32_t kWatchedChanges =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 // Directories whose listings are kept at once; past it all are dropped and read again on use.
 constexpr std::size_t kMaxListings = 64;
 
@@ -73,7 +74,7 @@ void ReadListing(int fd, Listing& listing) {
 // The listings of the directories looked up so far, kept exact by the kernel's change notices.
 class DirectoryIndex {
  public:
-  DirectoryIndex() : notices_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+  DirectoryIndex() : notices_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), owner_(getpid()) {}
   ~DirectoryIndex() {
     if (notices_ >= 0) close(notices_);
   }
@@ -98,6 +99,17 @@ class DirectoryIndex {
   }
 
   std::uint64_t Reads() const { return reads_; }
+
+  // A forked child shares the parent's notices: reading them would take them from the parent,
+  // whose listings would then go stale. The child starts an index of its own.
+  void FollowFork() {
+    if (owner_ == getpid()) return;
+    if (notices_ >= 0) close(notices_);  // the child's copy only; the parent's watches stay
+    notices_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    listings_.clear();
+    by_watch_.clear();
+    owner_ = getpid();
+  }
 
  private:
   // Reads the directory and keeps its listing when the kernel will report its changes.
@@ -160,8 +172,9 @@ class DirectoryIndex {
     }
     const auto watched = by_watch_.find(event.wd);
     if (watched == by_watch_.end()) return;
-    // The directory is gone (removed, or on an unmounted file system): its listing with it.
-    if (event.mask & IN_IGNORED) {
+    // The directory is gone (removed, moved, or on an unmounted file system): its listing with
+    // it, at once, before a new directory can take its inode number.
+    if (event.mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
       listings_.erase(watched->second);
       by_watch_.erase(watched);
       return;
@@ -172,6 +185,7 @@ class DirectoryIndex {
   }
 
   int notices_;
+  pid_t owner_;
   std::map<DirectoryId, Listing> listings_;
   std::unordered_map<int, DirectoryId> by_watch_;
   std::uint64_t reads_ = 0;
@@ -181,6 +195,7 @@ class DirectoryIndex {
 // surroundings, and holds nothing of any run; every lookup answers as a fresh reading would.
 DirectoryIndex& Index() {
   static DirectoryIndex index;
+  index.FollowFork();
   return index;
 }
 
