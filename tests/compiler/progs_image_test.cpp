@@ -22,7 +22,17 @@ ProgsBuilder SmallProgram() {
   return base;
 }
 
-class ProgsImageTest : public CompileTest {};
+class ProgsImageTest : public CompileTest {
+ protected:
+  // Loads the program into the image, its definitions indexed unless `index` is false.
+  void Load(ProgsImage& image, const Bytes& program, bool index = true) {
+    WriteFile(dir_ / "base.dat", program);
+    ReadStream source;
+    ASSERT_TRUE(source.Open(dir_ / "base.dat"));
+    LoadProgs(console_, image, source);
+    if (index) IndexBaseDefs(console_, image);
+  }
+};
 
 // Everything of the base program comes back where it was: only "IMMEDIATE" joins the strings.
 void ExpectSameProgram(const ProgsFile& base, const ProgsFile& out) {
@@ -67,12 +77,8 @@ TEST_F(ProgsImageTest, AProgramFromInsideAnArchiveWithItsLumpsInAnotherOrderCome
 }
 
 TEST_F(ProgsImageTest, AStringsLumpOf4001BytesIsFollowedByThreeZeroBytes) {
-  const Bytes base_bytes = SmallProgram().Build();
   ProgsImage image;
-  WriteFile(dir_ / "base.dat", base_bytes);
-  ReadStream source;
-  ASSERT_TRUE(source.Open(dir_ / "base.dat"));
-  LoadProgs(console_, image, source);
+  Load(image, SmallProgram().Build(), false);
   SetCountersFromHeader(image);
   while (image.StringsSize < 4001) AddString(image, std::string(std::min(100, 4000 - image.StringsSize), 'x'));
   ASSERT_EQ(image.StringsSize, 4001);
@@ -90,12 +96,8 @@ TEST_F(ProgsImageTest, AmongNamesEqualButForCaseTheHighestOffsetIsFound) {
   builder.DefineAt("Foo", kFloat, 200);
   builder.DefineAt("fOo", kFloat, 90);
   for (int i = 0; i < 40; ++i) builder.Global("name" + std::to_string(i), kFloat);
-  WriteFile(dir_ / "base.dat", builder.Build());
   ProgsImage image;
-  ReadStream source;
-  ASSERT_TRUE(source.Open(dir_ / "base.dat"));
-  LoadProgs(console_, image, source);
-  IndexBaseDefs(console_, image);
+  Load(image, builder.Build());
   DefRecord found;
   ASSERT_TRUE(FindBaseDef(image, "foo", found));
   EXPECT_EQ(found.offset, 200);
@@ -112,12 +114,8 @@ TEST_F(ProgsImageTest, ThousandsOfDefinitionsOfOneNameFindTheHighestOffset) {
     builder.DefineAt(i % 2 == 0 ? "dup" : "DUP", kFloat, static_cast<std::uint16_t>(30 + (i * 7919) % 8000));
   }
   builder.DefineAt("zzz", kFloat, 31);
-  WriteFile(dir_ / "base.dat", builder.Build());
   ProgsImage image;
-  ReadStream source;
-  ASSERT_TRUE(source.Open(dir_ / "base.dat"));
-  LoadProgs(console_, image, source);
-  IndexBaseDefs(console_, image);
+  Load(image, builder.Build());
   DefRecord found;
   ASSERT_TRUE(FindBaseDef(image, "Dup", found));
   EXPECT_EQ(found.offset, 30 + 7999);
@@ -135,12 +133,8 @@ TEST_F(ProgsImageTest, ANameIsReadAsAtMostItsFirst64Characters) {
   const std::uint32_t start = builder.String(long_name);
   builder.DefineAt("short", kFloat, 30);
   for (std::uint16_t i = 0; i < 8000; ++i) builder.DefineNamedAt(start + i, kFloat, i);
-  WriteFile(dir_ / "base.dat", builder.Build());
   ProgsImage image;
-  ReadStream source;
-  ASSERT_TRUE(source.Open(dir_ / "base.dat"));
-  LoadProgs(console_, image, source);
-  IndexBaseDefs(console_, image);
+  Load(image, builder.Build());
   EXPECT_EQ(ReadName(image, start), std::string(64, 'a'));
   EXPECT_EQ(ReadName(image, start + (1 << 20) - 10), std::string(10, 'a'));
   DefRecord found;
