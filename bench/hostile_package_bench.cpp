@@ -19,25 +19,13 @@
 #include "support/hostile_packages.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
+#include "process_memory.h"
 
 namespace bldosrt {
 namespace {
 
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  long value = 0;
-  while (status >> name) {
-    if (name == field) {
-      status >> value;
-      return value;
-    }
-  }
-  return -1;
-}
-
-// Restarts the kernel's count of peak resident memory from the current value.
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::ResetPeakMemory;
+using bench::StatusKilobytes;
 
 struct DiskUse {
   double files = 0;

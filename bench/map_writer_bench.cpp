@@ -18,6 +18,7 @@
 #include "screen/message_log.h"
 #include "support/map_builder.h"
 #include "support/temp_dir.h"
+#include "process_memory.h"
 
 namespace bldosrt {
 namespace {
@@ -76,21 +77,8 @@ test::Bytes LargeMapEntry(int brushes, bool in_entity, Layout layout) {
   return writer.Take();
 }
 
-long StatusKilobytes(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string name;
-  long value = 0;
-  while (status >> name) {
-    if (name == field) {
-      status >> value;
-      return value;
-    }
-  }
-  return -1;
-}
-
-// Restarts the kernel's count of peak resident memory from the current value.
-void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+using bench::ResetPeakMemory;
+using bench::StatusKilobytes;
 
 void WriteLargeMap(benchmark::State& state, bool in_entity, Layout layout) {
   const int brushes = static_cast<int>(state.range(0));
