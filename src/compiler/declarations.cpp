@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxParameterName = 64;
 
-bool IsNameToken(Token code) { return code == Token::kNewName || code == Token::kName || code == Token::kFieldName; }
 
 // Steps over the name being declared: any name is accepted, a keyword or literal is not.
 void StepOverDeclaredName(CompilerContext& context) {
@@ -64,19 +63,9 @@ void SetInitialValue(CompilerContext& context, std::uint8_t base_type, const Def
   }
 }
 
-// The offset of a new field: behind the last field definition of the program.
-std::uint16_t NextFieldOffset(CompilerContext& context) {
-  LumpStore& fields = context.image.Store(kFieldDefs);
-  if (fields.Size() < static_cast<std::int64_t>(kDefRecordSize)) return 0;
-  fields.Seek(fields.Size() - static_cast<std::int64_t>(kDefRecordSize));
-  const DefRecord last = ReadDefRecord(fields);
-  fields.SeekEnd();
-  return static_cast<std::uint16_t>(last.offset + TypeSize(last.TypeCode()));
-}
-
 void DeclareField(CompilerContext& context, std::uint8_t field_type) {
   ProgsImage& image = context.image;
-  const std::uint16_t field_offset = NextFieldOffset(context);
+  const auto field_offset = static_cast<std::uint16_t>(EndOfLastField(image));
   const std::uint32_t name = AddString(image, context.TokenText);
   LumpStore& fields = image.Store(kFieldDefs);
   fields.SeekEnd();
@@ -202,10 +191,10 @@ void ParseDirective(CompilerContext& context) {
   context.TokenCode = Token::kSemicolon;
 }
 
-std::size_t FrameNumber(const CompilerContext& context, std::string_view name) {
-  if (!context.FrameList) CompileError(4113);
+std::size_t CurrentFrameNumber(const CompilerContext& context) {
+  if (!IsNameToken(context.TokenCode) || !context.FrameList) CompileError(4113);
   for (std::size_t i = 0; i < context.FrameList->size(); ++i) {
-    if (CompareNames((*context.FrameList)[i], name) == 0) return i;
+    if (CompareNames((*context.FrameList)[i], context.TokenText) == 0) return i;
   }
   CompileError(4113);
 }

@@ -24,7 +24,8 @@ void DeclareFields(CompilerContext& context);
 // "$" NAME rest-of-line; "$frame" names the animation frames of the patch.
 void ParseDirective(CompilerContext& context);
 
-// The frame number of a name in the patch's frame list (error 4113 when there is none).
-std::size_t FrameNumber(const CompilerContext& context, std::string_view name);
+// The frame number of the name that the current token is, in the patch's frame list; error 4113
+// when the token is no name or the list does not hold it.
+std::size_t CurrentFrameNumber(const CompilerContext& context);
 
 }  // namespace bldosrt

@@ -274,11 +274,7 @@ void ParseOperand(CompilerContext& context, ExprValue& value) {
       return;
     case Token::kDollar:
       NextToken(context);
-      if (context.TokenCode != Token::kNewName && context.TokenCode != Token::kName &&
-          context.TokenCode != Token::kFieldName) {
-        CompileError(4113);
-      }
-      context.number_value = static_cast<float>(FrameNumber(context, context.TokenText));
+      context.number_value = static_cast<float>(CurrentFrameNumber(context));
       context.TokenCode = Token::kNumber;
       [[fallthrough]];
     case Token::kNumber:

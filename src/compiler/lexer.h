@@ -8,6 +8,10 @@ namespace bldosrt {
 // Token::kNone), then reads the next token of the patches into the token state. All patches
 // form one stream of tokens, read in list order; the end of the last gives Token::kEnd.
 void NextToken(CompilerContext& context, Token expected = Token::kNone);
+// Any name token: without a definition, with one, or a field.
+inline bool IsNameToken(Token code) {
+  return code == Token::kNewName || code == Token::kName || code == Token::kFieldName;
+}
 // Moves the read position over white space and comments.
 void SkipBlanks(CompilerContext& context);
 // Reads a number literal at the read position: an optional "-", digits, optionally "." and

@@ -182,15 +182,6 @@ void CopyStore(LumpStore& store, OutStream& output, std::int64_t position) {
   store.SeekEnd();
 }
 
-// The end of the last field definition, in entity words.
-std::int64_t EndOfLastField(LumpStore& fields) {
-  if (fields.Size() < static_cast<std::int64_t>(kDefRecordSize)) return 0;
-  fields.Seek(fields.Size() - static_cast<std::int64_t>(kDefRecordSize));
-  const DefRecord last = ReadDefRecord(fields);
-  fields.SeekEnd();
-  return static_cast<std::int64_t>(last.offset) + TypeSize(last.TypeCode());
-}
-
 }  // namespace
 
 DefRecord ReadDefRecord(LumpStore& store) {
@@ -377,6 +368,15 @@ void WriteGlobalWord(ProgsImage& image, std::uint32_t global, std::uint32_t valu
   globals.SeekEnd();
 }
 
+std::int64_t EndOfLastField(ProgsImage& image) {
+  LumpStore& fields = image.Store(kFieldDefs);
+  if (fields.Size() < static_cast<std::int64_t>(kDefRecordSize)) return 0;
+  fields.Seek(fields.Size() - static_cast<std::int64_t>(kDefRecordSize));
+  const DefRecord last = ReadDefRecord(fields);
+  fields.SeekEnd();
+  return static_cast<std::int64_t>(last.offset) + TypeSize(last.TypeCode());
+}
+
 void AppendGlobalDef(ProgsImage& image, const DefRecord& def) {
   LumpStore& defs = image.Store(kGlobalDefs);
   defs.SeekEnd();
@@ -437,7 +437,7 @@ void WriteProgs(ProgsImage& image, const std::string& output_path) {
   }
   if (position > INT32_MAX) throw CompileFailure{"Too many variables (>64kb) in the new Progs.dat"};
   header.entityfields = static_cast<std::int32_t>(
-      std::max<std::int64_t>(header.entityfields, EndOfLastField(image.Store(kFieldDefs))));
+      std::max<std::int64_t>(header.entityfields, EndOfLastField(image)));
 
   WriteStream output;
   if (!output.Create(output_path)) ThrowIoError("creating " + output_path);

@@ -125,10 +125,13 @@ void AdvanceGlobalCount(ProgsImage& image, std::uint32_t words);
 // Reads or overwrites one word of an existing global.
 std::uint32_t ReadGlobalWord(ProgsImage& image, std::uint16_t global);
 void WriteGlobalWord(ProgsImage& image, std::uint32_t global, std::uint32_t value);
+// The end of the last field definition, in entity words: where a new field goes.
+std::int64_t EndOfLastField(ProgsImage& image);
 // Appends a definition record to the global definitions lump.
 void AppendGlobalDef(ProgsImage& image, const DefRecord& def);
 
-// The function number held in a global; false when it names no function record of the program.
+// The function number held in a global (given in any case) and that function's record; false when
+// the number names no function record of the program.
 bool ReadFunctionOfGlobal(ProgsImage& image, std::uint16_t global, std::int32_t& number, FunctionRecord& function);
 void WriteFunctionAt(ProgsImage& image, std::int32_t number, const FunctionRecord& function);
 

@@ -197,11 +197,7 @@ void ParseFrameHeader(CompilerContext& context, NameTable& table) {
   float frame = 0;
   if (context.TokenCode == Token::kDollar) {
     NextToken(context);
-    if (context.TokenCode != Token::kNewName && context.TokenCode != Token::kName &&
-        context.TokenCode != Token::kFieldName) {
-      CompileError(4113);
-    }
-    frame = static_cast<float>(FrameNumber(context, context.TokenText));
+    frame = static_cast<float>(CurrentFrameNumber(context));
     NextToken(context);
   } else {
     frame = context.number_value;
@@ -239,11 +235,12 @@ void DefineFunction(CompilerContext& context, const DefRecord& def, const TypeSp
   // number: refused.
   if (def.TypeCode() != qc_type::kFunction) CompileError(4111);
   context.local_names = std::make_unique<NameTable>();
-  if (ReadGlobalWord(image, def.offset) != 0) {
-    std::int32_t number = 0;
-    FunctionRecord replaced;
-    if (!ReadFunctionOfGlobal(image, def.offset, number, replaced)) CompileError(4111);
-    KeepInherited(context, number, replaced);
+  std::int32_t replaced_number = 0;
+  FunctionRecord replaced;
+  const bool holds_function = ReadFunctionOfGlobal(image, def.offset, replaced_number, replaced);
+  if (replaced_number != 0) {
+    if (!holds_function) CompileError(4111);
+    KeepInherited(context, replaced_number, replaced);
   }
   FunctionRecord function;
   function.first_statement = image.StatementCount;
