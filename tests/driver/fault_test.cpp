@@ -71,6 +71,7 @@ class FaultTest : public ::testing::Test {
   // keys given. The report: the exit code; the line that main prints on stderr for an
   // unrecoverable failure; the last line of the log; the exit line appended; what the working
   // directory holds; and the compiler's work files left in the current directory.
+  std::string RunWithUnreadable(const std::string& directory);
   std::string RunWithFault(const std::function<void()>& fault, std::initializer_list<int> keys) {
     std::string report = InChild([&] {
       if (!OwnMountNamespace()) return std::string(kNoNamespace);
@@ -253,15 +254,22 @@ TEST_F(FaultTest, AReadOnlyWorkingDirectoryWritesNothingAndEndsAtTheFirstUnrecov
             "no work files left\n");
 }
 
-TEST_F(FaultTest, AQuakeDirectoryThatCannotBeReadIsAskedFor) {
-  WriteCastle(PackageBuilder().Add("castle", EntryType::kMap, MapHead("castle")));
+// A run, Esc at its first question, with the directory unreadable even for root; the directory
+// is made readable again afterwards.
+std::string FaultTest::RunWithUnreadable(const std::string& directory) {
   const std::string report = RunWithFault(
       [&] {
         DropPermissionOverride();
-        chmod(run_.Quake().c_str(), 0);
+        chmod(directory.c_str(), 0);
       },
       {kEsc});
-  chmod(run_.Quake().c_str(), 0755);
+  chmod(directory.c_str(), 0755);
+  return report;
+}
+
+TEST_F(FaultTest, AQuakeDirectoryThatCannotBeReadIsAskedFor) {
+  WriteCastle(PackageBuilder().Add("castle", EntryType::kMap, MapHead("castle")));
+  const std::string report = RunWithUnreadable(run_.Quake());
   SKIP_WITHOUT_NAMESPACE(report);
   EXPECT_EQ(report,
             "exit code 0\n"
@@ -273,13 +281,7 @@ TEST_F(FaultTest, AQuakeDirectoryThatCannotBeReadIsAskedFor) {
 
 TEST_F(FaultTest, AnId1ThatCannotBeReadHasNoQuakeFiles) {
   WriteCastle(PackageBuilder().Add("patch", EntryType::kQuakeCPatch, ToBytes("float counter;")));
-  const std::string report = RunWithFault(
-      [&] {
-        DropPermissionOverride();
-        chmod((run_.Quake() + "/id1").c_str(), 0);
-      },
-      {kEsc});
-  chmod((run_.Quake() + "/id1").c_str(), 0755);
+  const std::string report = RunWithUnreadable((run_.Quake() + "/id1"));
   SKIP_WITHOUT_NAMESPACE(report);
   EXPECT_EQ(report,
             "exit code 0\n"
