@@ -67,6 +67,14 @@ inline void Init(int* argc, char*** argv) {
   Scratch();
 }
 
+// Whether any of the compiler's work files "~progs" + digit + ".tmp" is left in the scratch directory.
+inline bool WorkFilesLeft() {
+  for (const auto& entry : std::filesystem::directory_iterator(Scratch())) {
+    if (entry.path().filename().string().starts_with("~progs")) return true;
+  }
+  return false;
+}
+
 inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return std::string_view(reinterpret_cast<const char*>(data), size);
 }

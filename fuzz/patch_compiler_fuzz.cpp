@@ -92,13 +92,6 @@ void ExpectRunnable(const test::ProgsFile& program, std::size_t base_statements,
   }
 }
 
-bool WorkFilesLeft() {
-  for (const auto& entry : std::filesystem::directory_iterator(fuzz::Scratch())) {
-    if (entry.path().filename().string().starts_with("~progs")) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -117,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!source.Open(fuzz::At("base.dat"))) abort();
   const bool compiled =
       fuzz::RunToEnd([&] { CompilePatches(screen.Get(), patches, source, output, bindings, 100); });
-  if (WorkFilesLeft() || compiled != std::filesystem::exists(output)) abort();
+  if (fuzz::WorkFilesLeft() || compiled != std::filesystem::exists(output)) abort();
   if (compiled) {
     static const test::ProgsFile base = test::ReadProgs(BaseProgram());
     ExpectRunnable(test::ReadProgs(test::ReadFile(output)), base.statements.size(), base.functions.size());

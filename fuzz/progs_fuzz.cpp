@@ -35,13 +35,6 @@ void ExpectFound(ProgsImage& image) {
   }
 }
 
-bool WorkFilesLeft() {
-  for (const auto& entry : std::filesystem::directory_iterator(fuzz::Scratch())) {
-    if (entry.path().filename().string().starts_with("~progs")) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -76,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  if (WorkFilesLeft()) abort();
+  if (fuzz::WorkFilesLeft()) abort();
   return 0;
 }
