@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "../pty_run.h"
 #include "bench_package/bench_installation.h"
 #include "support/package_builder.h"
 
@@ -73,26 +74,6 @@ double PeakMegabytes(pid_t pid) {
   return 0;
 }
 
-[[noreturn]] void RunChild(const char* slave_name, const BenchInstallation& installation, const std::string& binary) {
-  setsid();
-  const int slave = open(slave_name, O_RDWR);
-  if (slave < 0) _exit(126);
-  ioctl(slave, TIOCSCTTY, 0);
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
-  ioctl(slave, TIOCSWINSZ, &size);
-  dup2(slave, STDIN_FILENO);
-  dup2(slave, STDOUT_FILENO);
-  dup2(slave, STDERR_FILENO);
-  if (slave > STDERR_FILENO) close(slave);
-  if (chdir(installation.root.c_str()) != 0) _exit(126);
-  setenv("TERM", "xterm-256color", 1);
-  setenv("LC_ALL", "C.UTF-8", 1);
-  execl(binary.c_str(), binary.c_str(), installation.package.c_str(), static_cast<char*>(nullptr));
-  _exit(127);
-}
-
 // One run from a cleared working directory and a fresh BLDOSRT~.BAT.
 RunFigures TimeRun(const BenchInstallation& installation, const std::string& binary) {
   RunFigures figures;
@@ -106,7 +87,7 @@ RunFigures TimeRun(const BenchInstallation& installation, const std::string& bin
   const std::string slave_name = ptsname(master);
   const Clock::time_point start = Clock::now();
   const pid_t child = fork();
-  if (child == 0) RunChild(slave_name.c_str(), installation, binary);
+  if (child == 0) bench::ExecOnTerminal(slave_name.c_str(), installation.root, binary, installation.package);
   std::string recent;  // the end of what came so far, for texts split between two reads
   int answered = 0;
   std::vector<char> buffer(1 << 16);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "../pty_run.h"
 #include "support/large_package.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
@@ -54,26 +55,6 @@ void WriteInstallation(const std::string& root) {
   test::WriteFile(root + "/BLDOSRT~.BAT", "@echo off\r\n");
 }
 
-[[noreturn]] void RunChild(const char* slave_name, const std::string& directory, const std::string& binary) {
-  setsid();
-  const int slave = open(slave_name, O_RDWR);
-  if (slave < 0) _exit(126);
-  ioctl(slave, TIOCSCTTY, 0);
-  winsize size{};
-  size.ws_col = 80;
-  size.ws_row = 25;
-  ioctl(slave, TIOCSWINSZ, &size);
-  dup2(slave, STDIN_FILENO);
-  dup2(slave, STDOUT_FILENO);
-  dup2(slave, STDERR_FILENO);
-  if (slave > STDERR_FILENO) close(slave);
-  if (chdir(directory.c_str()) != 0) _exit(126);
-  setenv("TERM", "xterm-256color", 1);
-  setenv("LC_ALL", "C.UTF-8", 1);
-  execl(binary.c_str(), binary.c_str(), "large", static_cast<char*>(nullptr));
-  _exit(127);
-}
-
 RunTiming TimeRun(const std::string& binary, const std::string& directory) {
   RunTiming timing;
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
@@ -81,7 +62,7 @@ RunTiming TimeRun(const std::string& binary, const std::string& directory) {
   const std::string slave_name = ptsname(master);
   const Clock::time_point start = Clock::now();
   const pid_t child = fork();
-  if (child == 0) RunChild(slave_name.c_str(), directory, binary);
+  if (child == 0) bench::ExecOnTerminal(slave_name.c_str(), directory, binary, "large");
   std::string recent;  // the end of what came so far, for texts split between two reads
   bool answered = false;
   char buffer[65536];
