@@ -69,7 +69,7 @@ enum class Token : std::uint8_t {
 struct TypeSpec {
   struct Parameter {
     std::uint8_t type = 0;  // qc_type::kFunction for a parameter declared as a function
-    std::string name;       // at most 64 characters
+    std::string name;
   };
   std::uint8_t base_type = 0;
   std::int16_t parameter_count = -1;  // -1: not a function type
@@ -94,7 +94,8 @@ struct ExprValue {
 // definition of a name counts).
 struct FieldTypeIndex {
   std::int64_t records_read = 1;  // the first record is the program's null field
-  std::unordered_map<std::string, std::uint8_t, NameHash, NameEqual> types;
+  std::unordered_map<std::string, std::uint8_t, NameHash, NameEqual> types;  // names shorter than kLongName
+  std::vector<DefRecord> long_names;                                        // the others, in order
 };
 
 // The whole state of one compilation.
@@ -133,6 +134,11 @@ struct CompilerContext {
   TypeSpec type_spec;
 
   FieldTypeIndex field_types;
+  // The types of the functions that the patches declare, by the global that holds each: what a
+  // call of it returns and what its parameters are. Quake's program records neither.
+  std::unordered_map<std::uint16_t, TypeSpec> declared_functions;
+  // What a call through a global of the base program returns, once looked up.
+  std::unordered_map<std::uint16_t, std::uint8_t> base_call_results;
 
   ExprValue* ReturnHolder = nullptr;  // the value that refers to the return global, or none
   int nesting = 0;                    // depth of expressions and statements being parsed

@@ -10,9 +10,6 @@
 namespace bldosrt {
 namespace {
 
-constexpr std::size_t kMaxParameterName = 64;
-
-
 // Steps over the name being declared: any name is accepted, a keyword or literal is not.
 void StepOverDeclaredName(CompilerContext& context) {
   if (context.TokenCode == Token::kName || context.TokenCode == Token::kFieldName) NextToken(context);
@@ -65,7 +62,12 @@ void SetInitialValue(CompilerContext& context, std::uint8_t base_type, const Def
 
 void DeclareField(CompilerContext& context, std::uint8_t field_type) {
   ProgsImage& image = context.image;
-  const auto field_offset = static_cast<std::uint16_t>(EndOfLastField(image));
+  const std::int64_t end_of_last = EndOfLastField(image);
+  // Field definitions and the statements that address fields carry their word in 16 bits.
+  if (end_of_last + TypeSize(field_type) > static_cast<std::int64_t>(kMaxGlobals)) {
+    throw CompileFailure{"Too many fields (>64kb) in the new Progs.dat"};
+  }
+  const auto field_offset = static_cast<std::uint16_t>(end_of_last);
   const std::uint32_t name = AddString(image, context.TokenText);
   LumpStore& fields = image.Store(kFieldDefs);
   fields.SeekEnd();
@@ -118,7 +120,7 @@ void ParseTypeSpec(CompilerContext& context, TypeSpec& spec) {
       NextToken(context, Token::kCloseParen);
       parameter.type = qc_type::kFunction;
     }
-    parameter.name = context.TokenText.substr(0, kMaxParameterName);
+    parameter.name = context.TokenText;
     StepOverDeclaredName(context);
     spec.parameters.push_back(std::move(parameter));
     if (context.TokenCode == Token::kCloseParen) break;
@@ -134,6 +136,7 @@ std::uint16_t DeclareNames(CompilerContext& context, const TypeSpec& spec, NameT
   while (true) {
     words = static_cast<std::uint16_t>(words + TypeSize(type));
     DefRecord def;
+    const std::string name = context.TokenText;  // as the declaration writes it
     // A name already defined in this very table's scope is that definition: a new value or a
     // new body for it, nothing allocated.
     const bool in_scope = global_table ? !context.found_local : context.found_local;
@@ -148,12 +151,13 @@ std::uint16_t DeclareNames(CompilerContext& context, const TypeSpec& spec, NameT
       if (spec.IsFunction()) {
         // A function defined inside a body would take over the enclosing function's locals.
         if (!global_table) CompileError(4097);
-        DefineFunction(context, def, spec, table);
+        DefineFunction(context, def, spec, table, name);
       } else {
         SetInitialValue(context, spec.base_type, def);
       }
       return words;
     }
+    if (spec.IsFunction()) context.declared_functions[def.offset] = spec;
     if (context.TokenCode != Token::kComma) return words;
     NextToken(context);
   }

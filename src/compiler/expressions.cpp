@@ -153,6 +153,7 @@ void ParseProduct(CompilerContext& context, ExprValue& value) {
 
 std::uint16_t NotOpcode(std::uint8_t type) {
   switch (type) {
+    case qc_type::kVector: return OP_NOT_V;
     case qc_type::kString: return OP_NOT_S;
     case qc_type::kEntity: return OP_NOT_ENT;
     case qc_type::kFunction: return OP_NOT_FNC;
@@ -179,17 +180,26 @@ void ParseNot(CompilerContext& context, ExprValue& value) {
 }
 
 // The value type of a field: that of the first field definition of the name, void when there is
-// none. The definitions read so far are kept in an index that takes in the ones appended since.
-std::uint8_t FieldValueType(CompilerContext& context, std::string_view name) {
+// none. The definitions read so far are kept in an index that takes in the ones appended since;
+// a long name is looked for among the long ones, one at a time.
+std::uint8_t FieldValueType(CompilerContext& context, const std::string& name) {
   LumpStore& fields = context.image.Store(kFieldDefs);
   FieldTypeIndex& index = context.field_types;
   const std::int64_t count = fields.Size() / static_cast<std::int64_t>(kDefRecordSize);
   for (; index.records_read < count; ++index.records_read) {
     fields.Seek(index.records_read * static_cast<std::int64_t>(kDefRecordSize));
     const DefRecord def = ReadDefRecord(fields);
-    index.types.emplace(ReadName(context.image, def.name), def.TypeCode());
+    std::string field_name = ReadName(context.image, def.name, kLongName);
+    if (field_name.size() == kLongName) index.long_names.push_back(def);
+    else index.types.emplace(std::move(field_name), def.TypeCode());
   }
   fields.SeekEnd();
+  if (name.size() >= kLongName) {
+    for (const DefRecord& def : index.long_names) {
+      if (NameAtEquals(context.image, def.name, name)) return def.TypeCode();
+    }
+    return qc_type::kVoid;
+  }
   const auto found = index.types.find(name);
   return found != index.types.end() ? found->second : qc_type::kVoid;
 }
@@ -240,6 +250,24 @@ void RescueReturnValue(CompilerContext& context) {
   (in_a ? holder->a : holder->b) = saved;
 }
 
+// What a call of the function held in the global returns, where that is known: the type that a
+// patch declared it with, or that of one of Quake's built-in functions. Void otherwise: a
+// function of the base program written in QuakeC does not record its type.
+std::uint8_t CallResultType(CompilerContext& context, std::uint16_t function_global) {
+  const auto declared = context.declared_functions.find(function_global);
+  if (declared != context.declared_functions.end()) return declared->second.base_type;
+  const auto known = context.base_call_results.find(function_global);
+  if (known != context.base_call_results.end()) return known->second;
+  std::int32_t number = 0;
+  FunctionRecord function;
+  std::uint8_t type = qc_type::kVoid;
+  if (ReadFunctionOfGlobal(context.image, function_global, number, function) && function.first_statement < 0) {
+    type = function.first_statement == INT32_MIN ? qc_type::kVoid : BuiltinResultType(-function.first_statement);
+  }
+  context.base_call_results.emplace(function_global, type);
+  return type;
+}
+
 // A function name: a call when "(" follows, else the function value itself.
 void FunctionOperand(CompilerContext& context, ExprValue& value) {
   const DefRecord def = context.TokenDef;
@@ -249,7 +277,7 @@ void FunctionOperand(CompilerContext& context, ExprValue& value) {
     RescueReturnValue(context);
     EmitCall(context, def.offset);
     value.a = kReturnGlobal;
-    value.type = qc_type::kVoid;
+    value.type = CallResultType(context, def.offset);
     context.ReturnHolder = &value;
   } else {
     value.a = def.offset;

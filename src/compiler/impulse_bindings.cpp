@@ -17,8 +17,18 @@ void AppendBindingLine(CompilerContext& context, const std::string& line) {
   context.BindingList.push_back(Cut(line, kMaxString));
 }
 
+// Whether a patch declared the one parameter of the function held in the global as something
+// other than a number: the dispatcher passes it 1 and 0. Quake's program does not record the
+// types of its own functions' parameters.
+bool DeclaredParameterIsNoNumber(const CompilerContext& context, std::uint16_t function_global) {
+  const auto declared = context.declared_functions.find(function_global);
+  if (declared == context.declared_functions.end() || declared->second.parameters.empty()) return false;
+  const std::uint8_t type = declared->second.parameters.front().type;
+  return type != qc_type::kFloat && type != qc_type::kVoid;
+}
+
 // The current token names a function that a key may call: defined in QuakeC (not built in),
-// with no parameter or (unless `parameter_allowed` is false) one parameter of one word.
+// with no parameter or (unless `parameter_allowed` is false) one number parameter.
 // Returns whether it takes the parameter.
 bool CheckBoundFunction(CompilerContext& context, bool parameter_allowed) {
   if (context.TokenDef.TypeCode() != qc_type::kFunction) CompileError(4111);
@@ -27,8 +37,20 @@ bool CheckBoundFunction(CompilerContext& context, bool parameter_allowed) {
   if (!ReadFunctionOfGlobal(context.image, context.TokenDef.offset, number, function)) CompileError(4111);
   if (function.first_statement < 0 || function.parameter_count > 1) CompileError(4111);
   const bool with_parameter = function.parameter_count == 1;
-  if (with_parameter && (!parameter_allowed || function.parameter_sizes[0] != 1)) CompileError(4111);
+  if (with_parameter && (!parameter_allowed || function.parameter_sizes[0] != 1 ||
+                         DeclaredParameterIsNoNumber(context, context.TokenDef.offset))) {
+    CompileError(4111);
+  }
   return with_parameter;
+}
+
+// A client sends the impulse as one byte, 0 meaning none: a number outside 1 to 255 would
+// arrive as another one, or call the function on every frame.
+void CheckImpulseNumber(std::int32_t number) {
+  if (number < 1 || number > 255) {
+    throw CompileFailure{"Impulse number " + std::to_string(number) +
+                         " is out of the range that Quake can send (1 to 255)"};
+  }
 }
 
 // Adds the test of impulse `number` (and of number + 1 for a function with a parameter) to the
@@ -59,6 +81,8 @@ void ExtendGeneratedPatch(CompilerContext& context, std::int16_t number, bool wi
 // Hands out the next impulse number to the function named by the current token.
 std::int16_t BindFunction(CompilerContext& context, bool with_parameter) {
   const std::int16_t number = context.ImpulseCounter;
+  CheckImpulseNumber(number);
+  if (with_parameter) CheckImpulseNumber(number + 1);
   ExtendGeneratedPatch(context, number, with_parameter);
   NextToken(context);
   context.ImpulseCounter = static_cast<std::int16_t>(number + (with_parameter ? 2 : 1));

@@ -15,11 +15,8 @@ namespace {
 
 constexpr std::int64_t kMaxBaseDefBytes = 65520;
 constexpr std::size_t kCopyBlock = 16384;
-// A name is read as at most the 64 characters of the original's name buffer. So a name whose
-// NUL lies further on (no compiler writes one) costs no more to read or compare than any other,
-// and a strings lump that is one long name cannot make the sort and the lookups read it whole
-// for every comparison.
-constexpr std::size_t kMaxNameLength = 64;
+// The characters of a name that fit the buffer in which a lookup reads it without allocating.
+constexpr std::size_t kShortName = 64;
 constexpr std::int64_t kParagraph = 16;
 constexpr std::size_t kStringsPages = 8;
 
@@ -56,16 +53,17 @@ bool LumpsInsideSource(const ProgsImage& image, std::int64_t source_size) {
   return true;
 }
 
-// The name at an offset of the in-memory strings copy that the sort compares, as ReadName reads it.
+// The name at an offset of the in-memory strings copy as the sort compares it: at most its first
+// kLongName characters.
 std::string_view NameIn(const std::vector<char>& strings, std::uint32_t offset) {
   if (offset >= strings.size()) return {};
   const char* start = strings.data() + offset;
-  const char* end = std::find(start, start + std::min(kMaxNameLength, strings.size() - offset), '\0');
+  const char* end = std::find(start, start + std::min(kLongName, strings.size() - offset), '\0');
   return std::string_view(start, static_cast<std::size_t>(end - start));
 }
 
 // CompareNames of the names at two offsets of the strings copy (as NameIn reads them), walking
-// both at once: a name ends at its NUL, after kMaxNameLength characters or at the end of the
+// both at once: a name ends at its NUL, after kLongName characters or at the end of the
 // copy, and an offset past the end is an empty name.
 int CompareNamesAt(const std::vector<char>& strings, std::uint32_t x, std::uint32_t y) {
   const std::size_t size = strings.size();
@@ -74,8 +72,8 @@ int CompareNamesAt(const std::vector<char>& strings, std::uint32_t x, std::uint3
     return byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 'a' + 'A') : byte;
   };
   for (std::size_t i = x, j = y, k = 0;; ++i, ++j, ++k) {
-    const bool x_ended = k == kMaxNameLength || i >= size || strings[i] == '\0';
-    const bool y_ended = k == kMaxNameLength || j >= size || strings[j] == '\0';
+    const bool x_ended = k == kLongName || i >= size || strings[i] == '\0';
+    const bool y_ended = k == kLongName || j >= size || strings[j] == '\0';
     if (x_ended || y_ended) return x_ended == y_ended ? 0 : (x_ended ? -1 : 1);
     const unsigned char a = upper(strings[i]);
     const unsigned char b = upper(strings[j]);
@@ -128,15 +126,21 @@ void PutU32(std::uint8_t* field, std::uint32_t value) {
 std::uint16_t SlotTag(std::uint32_t hash) { return static_cast<std::uint16_t>(hash >> 16); }
 
 // Enters the first definition of each name of the sorted index into the hash table; equal names
-// lie side by side in the index, the one with the highest offset first.
+// lie side by side in the index, the one with the highest offset first. Long names go to their
+// own list instead, in the order of the index.
 void HashBaseNames(ProgsImage& image, const std::vector<char>& strings) {
   std::size_t slots = 16;
   while (slots < 2 * image.BaseDefIndex.size()) slots *= 2;
   image.base_name_slots.assign(slots, ProgsImage::BaseNameSlot{});
+  image.base_long_names.clear();
   image.base_strings_size = static_cast<std::uint32_t>(strings.size());
   std::string_view previous;
   for (std::size_t i = 0; i < image.BaseDefIndex.size(); ++i) {
     const std::string_view name = NameIn(strings, image.BaseDefIndex[i].name);
+    if (name.size() == kLongName) {
+      image.base_long_names.push_back(static_cast<std::uint16_t>(i));
+      continue;
+    }
     if (i > 0 && CompareNames(name, previous) == 0) continue;
     previous = name;
     const std::uint32_t hash = HashName(name);
@@ -146,22 +150,26 @@ void HashBaseNames(ProgsImage& image, const std::vector<char>& strings) {
   }
 }
 
-// Whether the name of a base definition, as the index was sorted by it (NameIn: up to its NUL,
-// its first kMaxNameLength characters or the end of the base program's strings), is `name`,
-// letter case ignored. Only the length of `name` and one byte more are read: a name's bytes
-// never hold a NUL.
-bool BaseNameEquals(ProgsImage& image, std::uint32_t offset, std::string_view name) {
-  if (offset >= image.base_strings_size) return name.empty();
-  const std::size_t held = std::min<std::size_t>(kMaxNameLength, image.base_strings_size - offset);
-  if (held < name.size()) return false;
-  const std::size_t wanted = std::min(name.size() + 1, held);
-  char stored[kMaxNameLength];
+// Whether the name at a strings-lump offset, read whole up to its NUL, to `limit` (the end of the
+// strings it may lie in) or to the end of the lump, is `name`, letter case ignored. Only the
+// length of `name` and one byte more are read: a name's bytes never hold a NUL.
+bool NameAtEquals(ProgsImage& image, std::uint32_t offset, std::string_view name, std::uint32_t limit) {
+  if (offset >= limit) return name.empty();
+  if (limit - offset < name.size()) return false;
+  const std::size_t wanted = std::min<std::size_t>(name.size() + 1, limit - offset);
+  char short_buffer[kShortName + 1];
+  std::vector<char> long_buffer;
+  char* stored = short_buffer;
+  if (wanted > sizeof short_buffer) {
+    long_buffer.resize(wanted);
+    stored = long_buffer.data();
+  }
   LumpStore& strings = image.Store(kStrings);
   strings.Seek(offset);
-  strings.Read(stored, wanted);
+  const std::size_t got = strings.Read(stored, wanted);
   strings.SeekEnd();
-  if (CompareNames(std::string_view(stored, name.size()), name) != 0) return false;
-  return wanted == name.size() || stored[name.size()] == '\0';
+  if (got < name.size() || CompareNames(std::string_view(stored, name.size()), name) != 0) return false;
+  return got == name.size() || stored[name.size()] == '\0';
 }
 
 // Copies the whole store to the output, which stands at `position`. The pieces end where the
@@ -288,16 +296,33 @@ void SetCountersFromHeader(ProgsImage& image) {
   image.StringsSize = image.header.lumps[kStrings].count;
 }
 
-std::string ReadName(ProgsImage& image, std::uint32_t offset) {
+std::string ReadName(ProgsImage& image, std::uint32_t offset, std::size_t most) {
   LumpStore& strings = image.Store(kStrings);
-  char buffer[kMaxNameLength];
+  std::string name;
+  char buffer[kShortName];
   strings.Seek(offset);
-  const std::size_t got = strings.Read(buffer, sizeof buffer);
+  while (name.size() < most) {
+    const std::size_t got = strings.Read(buffer, std::min(sizeof buffer, most - name.size()));
+    const char* end = std::find(buffer, buffer + got, '\0');
+    name.append(buffer, static_cast<std::size_t>(end - buffer));
+    if (end != buffer + got || got < sizeof buffer) break;
+  }
   strings.SeekEnd();
-  return std::string(buffer, static_cast<std::size_t>(std::find(buffer, buffer + got, '\0') - buffer));
+  return name;
 }
 
 bool FindBaseDef(ProgsImage& image, std::string_view name, DefRecord& found) {
+  if (name.size() >= kLongName) {
+    // The long names in the order of the index: the first that matches has the highest offset.
+    for (const std::uint16_t position : image.base_long_names) {
+      const DefRecord& def = image.BaseDefIndex[position];
+      if (NameAtEquals(image, def.name, name, image.base_strings_size)) {
+        found = def;
+        return true;
+      }
+    }
+    return false;
+  }
   const std::size_t slots = image.base_name_slots.size();
   if (slots == 0) return false;
   const std::uint32_t hash = HashName(name);
@@ -306,11 +331,15 @@ bool FindBaseDef(ProgsImage& image, std::string_view name, DefRecord& found) {
     if (entry.position == 0) return false;
     if (entry.tag != SlotTag(hash)) continue;
     const DefRecord& def = image.BaseDefIndex[entry.position - 1u];
-    if (BaseNameEquals(image, def.name, name)) {
+    if (NameAtEquals(image, def.name, name, image.base_strings_size)) {
       found = def;
       return true;
     }
   }
+}
+
+bool NameAtEquals(ProgsImage& image, std::uint32_t offset, std::string_view name) {
+  return NameAtEquals(image, offset, name, static_cast<std::uint32_t>(image.Store(kStrings).Size()));
 }
 
 std::uint32_t AddString(ProgsImage& image, std::string_view text) {

@@ -90,6 +90,8 @@ struct ProgsImage {
     std::uint16_t position = 0;  // the position in BaseDefIndex plus 1; 0 for a free slot
   };
   std::vector<BaseNameSlot> base_name_slots;
+  // The positions in BaseDefIndex of the names of kLongName characters or more, in its order.
+  std::vector<std::uint16_t> base_long_names;
   std::uint32_t base_strings_size = 0;  // the base program's strings, where its names lie
 
   LumpStore& Store(Lump lump) { return stores[lump]; }
@@ -107,9 +109,19 @@ void IndexBaseDefs(Console& console, ProgsImage& image);
 // The counters as the header gives them.
 void SetCountersFromHeader(ProgsImage& image);
 
-// The name at a strings-lump offset: the text up to its NUL (or the end of the lump), at most 64
-// characters.
-std::string ReadName(ProgsImage& image, std::uint32_t offset);
+// Names are compared whole. A name of this many characters or more is rare enough to be looked
+// for one definition at a time instead of by hash, and the sort of the base definitions orders
+// such names by their first this many characters: a strings lump of long names that overlap
+// then costs the sort and the indexes no more than names of that length, however far their NULs
+// lie.
+inline constexpr std::size_t kLongName = 1024;
+
+// The name at a strings-lump offset: the text up to its NUL (or the end of the lump), cut to
+// `most` characters.
+std::string ReadName(ProgsImage& image, std::uint32_t offset, std::size_t most = SIZE_MAX);
+// Whether the name at a strings-lump offset is `name` (letter case ignored), reading no more of
+// it than the length of `name` and one byte.
+bool NameAtEquals(ProgsImage& image, std::uint32_t offset, std::string_view name);
 // The base definition of that name (letter case ignored; among equal names the highest offset).
 bool FindBaseDef(ProgsImage& image, std::string_view name, DefRecord& found);
 

@@ -51,6 +51,7 @@ inline constexpr std::uint16_t OP_STOREP_FLD = 41;
 inline constexpr std::uint16_t OP_STOREP_FNC = 42;
 inline constexpr std::uint16_t OP_RETURN = 43;
 inline constexpr std::uint16_t OP_NOT_F = 44;
+inline constexpr std::uint16_t OP_NOT_V = 45;
 inline constexpr std::uint16_t OP_NOT_S = 46;
 inline constexpr std::uint16_t OP_NOT_ENT = 47;
 inline constexpr std::uint16_t OP_NOT_FNC = 48;
@@ -87,6 +88,11 @@ inline std::uint16_t TypeSize(std::uint8_t type) { return type == qc_type::kVect
 // a type code outside the table is stored as a float.
 std::uint16_t StoreOpcode(std::uint8_t type);
 std::uint16_t StorePointerOpcode(std::uint8_t type);
+
+// The type of the value that Quake's standard built-in function with this number (the negative
+// of its first statement) returns; void for one that returns nothing and for a number that is
+// not one of Quake's.
+std::uint8_t BuiltinResultType(std::int32_t number);
 
 // The fixed globals of the virtual machine: the return value, and call parameter i (1 to 8).
 inline constexpr std::uint16_t kReturnGlobal = 1;

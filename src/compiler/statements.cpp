@@ -23,13 +23,22 @@ void Emit(CompilerContext& context, std::uint16_t op, std::uint16_t a, std::uint
 
 std::int32_t Here(const CompilerContext& context) { return context.image.StatementCount; }
 
+// A jump farther than a statement's 16-bit field can carry would land elsewhere: refused.
+constexpr int kJumpTooFar = 4105;
+
 // A relative jump from statement `from` to statement `to`.
-std::uint16_t JumpDistance(std::int32_t from, std::int32_t to) {
-  return static_cast<std::uint16_t>(static_cast<std::int16_t>(to - from));
+std::int16_t JumpDistance(std::int32_t from, std::int32_t to) {
+  const std::int32_t distance = to - from;
+  if (distance < INT16_MIN || distance > INT16_MAX) CompileError(kJumpTooFar);
+  return static_cast<std::int16_t>(distance);
+}
+
+std::uint16_t JumpField(std::int32_t from, std::int32_t to) {
+  return static_cast<std::uint16_t>(JumpDistance(from, to));
 }
 
 void PatchJump(CompilerContext& context, std::int32_t statement, std::int32_t field, std::int32_t to) {
-  PatchStatementField(context.image, statement, kOpcodeSize + field, static_cast<std::int16_t>(to - statement));
+  PatchStatementField(context.image, statement, kOpcodeSize + field, JumpDistance(statement, to));
 }
 
 // "(" expression ")" as a condition: the global that holds its value.
@@ -71,7 +80,7 @@ void ParseWhile(CompilerContext& context) {
   const std::int32_t test = Here(context);
   Emit(context, OP_IFNOT, condition, 0, 0);
   ParseStatement(context);
-  Emit(context, OP_GOTO, JumpDistance(Here(context), top), 0, 0);
+  Emit(context, OP_GOTO, JumpField(Here(context), top), 0, 0);
   PatchJump(context, test, kJumpField, Here(context));
 }
 
@@ -86,7 +95,7 @@ void ParseDo(CompilerContext& context) {
   ParseExpression(context, condition);
   const std::uint16_t global = Materialize(context, condition);
   context.ReturnHolder = nullptr;
-  Emit(context, OP_IF, global, JumpDistance(Here(context), top), 0);
+  Emit(context, OP_IF, global, JumpField(Here(context), top), 0);
   NextToken(context, Token::kCloseParen);
 }
 
@@ -165,12 +174,16 @@ std::uint16_t ParseBlock(CompilerContext& context) {
 }
 
 // The replaced function stays callable through a new global that holds its number, as the
-// local "INHERITED", and is renamed "inherited_" + the name as the declaration wrote it.
-void KeepInherited(CompilerContext& context, std::int32_t number, FunctionRecord replaced) {
+// local "INHERITED", and is renamed "inherited_" + the name as the declaration wrote it. What a
+// patch declared of the replaced function's types goes with it.
+void KeepInherited(CompilerContext& context, const DefRecord& def, std::int32_t number, FunctionRecord replaced,
+                   const std::string& written_name) {
   ProgsImage& image = context.image;
   const std::uint16_t holder = AddGlobal(image, static_cast<std::uint32_t>(number));
   context.local_names->Insert("INHERITED", DefRecord{qc_type::kFunction, holder, 0});
-  const std::uint32_t name = AddString(image, "inherited_" + context.TokenText);
+  const auto declared = context.declared_functions.find(def.offset);
+  if (declared != context.declared_functions.end()) context.declared_functions[holder] = declared->second;
+  const std::uint32_t name = AddString(image, "inherited_" + written_name);
   AppendGlobalDef(image, DefRecord{qc_type::kFunction, holder, name});
   replaced.name = static_cast<std::int32_t>(name);
   WriteFunctionAt(image, number, replaced);
@@ -184,7 +197,6 @@ void DeclareParameters(CompilerContext& context, const TypeSpec& spec, FunctionR
     AppendZeroGlobals(context.image, size);
     AdvanceGlobalCount(context.image, size);
     function.parameter_sizes[i] = static_cast<std::uint8_t>(size);
-    function.locals += size;
     context.local_names->Insert(parameter.name, DefRecord{parameter.type, global, 0});
   }
 }
@@ -229,7 +241,8 @@ std::string CurrentPatchName(const CompilerContext& context) {
 
 }  // namespace
 
-void DefineFunction(CompilerContext& context, const DefRecord& def, const TypeSpec& spec, NameTable& table) {
+void DefineFunction(CompilerContext& context, const DefRecord& def, const TypeSpec& spec, NameTable& table,
+                    const std::string& name) {
   ProgsImage& image = context.image;
   // A body for a name that holds no function (a float, say) would take its value for a function
   // number: refused.
@@ -240,8 +253,10 @@ void DefineFunction(CompilerContext& context, const DefRecord& def, const TypeSp
   const bool holds_function = ReadFunctionOfGlobal(image, def.offset, replaced_number, replaced);
   if (replaced_number != 0) {
     if (!holds_function) CompileError(4111);
-    KeepInherited(context, replaced_number, replaced);
+    KeepInherited(context, def, replaced_number, replaced, name);
   }
+  // Known before the body, so that a call of the function inside it has its types.
+  context.declared_functions[def.offset] = spec;
   FunctionRecord function;
   function.first_statement = image.StatementCount;
   function.parameter_start = static_cast<std::int32_t>(image.GlobalCount);
@@ -251,7 +266,11 @@ void DefineFunction(CompilerContext& context, const DefRecord& def, const TypeSp
   DeclareParameters(context, spec, function);
   if (context.TokenCode == Token::kOpenBracket && spec.parameter_count == 0) ParseFrameHeader(context, table);
   context.ReturnHolder = nullptr;
-  function.locals += ParseStatement(context);
+  ParseStatement(context);
+  // The engine keeps a function's locals apart for each active call of it: they are every
+  // global that the body made, its temporaries and literals included, so that a recursive call
+  // leaves the caller's values as they were.
+  function.locals = static_cast<std::int32_t>(image.GlobalCount) - function.parameter_start;
   Emit(context, OP_DONE, 0, 0, 0);
   context.local_names.reset();
   const std::int32_t number = image.FunctionCount;

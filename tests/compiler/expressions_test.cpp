@@ -87,7 +87,8 @@ TEST_F(ExpressionTest, MinusSignsLiteralsAndOperatorsByType) {
   EXPECT_BODY("v = v * 2 - w;",
             (std::vector<Statement>{{OP_MUL_VF, g("v"), Nth(0), Nth(1)}, {OP_SUB_V, Nth(1), g("w"), g("v")}}));
   EXPECT_BODY("x = e1 == e2;", (std::vector<Statement>{{OP_EQ_E, g("e1"), g("e2"), g("x")}}));
-  EXPECT_BODY("x = !v;", (std::vector<Statement>{{OP_NOT_F, g("v"), 0, g("x")}}));
+  // "!" of a vector tests all three components.
+  EXPECT_BODY("x = !v;", (std::vector<Statement>{{OP_NOT_V, g("v"), 0, g("x")}}));
   EXPECT_BODY("x = a < b && !e1;", (std::vector<Statement>{{OP_LT, g("a"), g("b"), Nth(0)},
                                                                 {OP_NOT_ENT, g("e1"), 0, Nth(1)},
                                                                 {OP_AND, Nth(0), Nth(1), g("x")}}));

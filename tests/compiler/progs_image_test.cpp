@@ -125,24 +125,57 @@ TEST_F(ProgsImageTest, ThousandsOfDefinitionsOfOneNameFindTheHighestOffset) {
   EXPECT_FALSE(FindBaseDef(image, "dupe", found));
 }
 
-TEST_F(ProgsImageTest, ANameIsReadAsAtMostItsFirst64Characters) {
+TEST_F(ProgsImageTest, ANameIsReadAndComparedWholeEvenWhenLongNamesOverlap) {
   // A strings lump of one name of a megabyte, named by 8,000 definitions at offsets inside it:
-  // each name is read and compared as at most 64 characters, not to its far end.
-  const std::string long_name(1 << 20, 'a');
+  // each definition's name runs to the one NUL at the far end, and is found by that whole name.
+  const std::size_t length = 1 << 20;
+  const std::string long_name(length, 'a');
   ProgsBuilder builder;
   const std::uint32_t start = builder.String(long_name);
   builder.DefineAt("short", kFloat, 30);
   for (std::uint16_t i = 0; i < 8000; ++i) builder.DefineNamedAt(start + i, kFloat, i);
   ProgsImage image;
   Load(image, builder.Build());
-  EXPECT_EQ(ReadName(image, start), std::string(64, 'a'));
-  EXPECT_EQ(ReadName(image, start + (1 << 20) - 10), std::string(10, 'a'));
+  EXPECT_EQ(ReadName(image, start), long_name);
+  EXPECT_EQ(ReadName(image, start + length - 10), std::string(10, 'a'));
   DefRecord found;
-  ASSERT_TRUE(FindBaseDef(image, std::string(64, 'a'), found));
-  EXPECT_EQ(found.offset, 7999);
-  EXPECT_FALSE(FindBaseDef(image, std::string(65, 'a'), found));
+  for (const std::uint16_t at : {0, 5, 7999}) {
+    ASSERT_TRUE(FindBaseDef(image, std::string(length - at, 'A'), found)) << at;
+    EXPECT_EQ(found.offset, at);
+  }
+  EXPECT_FALSE(FindBaseDef(image, std::string(64, 'a'), found));
+  EXPECT_FALSE(FindBaseDef(image, std::string(length - 8000, 'a'), found));
+  EXPECT_FALSE(FindBaseDef(image, std::string(length + 1, 'a'), found));
   ASSERT_TRUE(FindBaseDef(image, "SHORT", found));
   EXPECT_EQ(found.offset, 30);
+}
+
+TEST_F(ProgsImageTest, NamesThatShareTheirFirst64CharactersAreToldApart) {
+  // Names past 64 characters, and past the length from which they are looked for one by one.
+  struct Case {
+    std::size_t length;
+  } cases[] = {{70}, {kLongName - 1}, {kLongName}, {kLongName + 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    const std::string head(c.length - 1, 'n');
+    ProgsBuilder builder;
+    builder.DefineAt(head + "x", kFloat, 40);
+    builder.DefineAt(head + "y", qc_type::kVector, 50);
+    builder.DefineAt(head + "X", kFloat, 45);
+    builder.DefineAt(head, qc_type::kEntity, 60);
+    ProgsImage image;
+    Load(image, builder.Build());
+    DefRecord found;
+    ASSERT_TRUE(FindBaseDef(image, head + "x", found));
+    EXPECT_EQ(found.offset, 45);
+    ASSERT_TRUE(FindBaseDef(image, head + "Y", found));
+    EXPECT_EQ(found.offset, 50);
+    EXPECT_EQ(ReadName(image, found.name), head + "y");
+    ASSERT_TRUE(FindBaseDef(image, head, found));
+    EXPECT_EQ(found.offset, 60);
+    EXPECT_FALSE(FindBaseDef(image, head + "z", found));
+    EXPECT_FALSE(FindBaseDef(image, head + "xx", found));
+  }
 }
 
 TEST_F(ProgsImageTest, EntityFieldsAreRaisedToTheEndOfTheLastField) {

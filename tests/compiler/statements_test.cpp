@@ -68,8 +68,10 @@ TEST_F(StatementTest, AFunctionRecordsItsParametersAndLocals) {
   EXPECT_EQ(t.parameter_count, 3);
   EXPECT_EQ(t.parameter_sizes, (std::array<std::uint8_t, 8>{3, 1, 1, 0, 0, 0, 0, 0}));
   EXPECT_EQ(t.parameter_start, G(out, "t") + 1);
-  // Parameters 5 words, LOCALs 1 + 1 + 3 and the nested block's 1; a body of IF is not counted.
-  EXPECT_EQ(t.locals, 11);
+  // Every global from the first parameter to the end of the body: parameters 5 words, LOCALs
+  // 1 + 1 + 3, the nested block's 1 and the one in the body of IF.
+  EXPECT_EQ(t.locals, 12);
+  EXPECT_EQ(t.parameter_start + t.locals, static_cast<std::int32_t>(out.globals.size()));
   EXPECT_EQ(out.globals[G(out, "t")], out.functions.size() - 1);
   // Parameters get no definitions; locals do.
   EXPECT_FALSE(out.FindDef("v"));
