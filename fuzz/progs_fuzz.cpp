@@ -14,11 +14,12 @@ namespace {
 
 using namespace bldosrt;
 
-// Adjacent entries of the index are in order: by name, then by offset from the highest down.
+// Adjacent entries of the index are in order: by name (as far as the sort reads one), then by
+// offset from the highest down.
 void ExpectSorted(ProgsImage& image) {
   const std::vector<DefRecord>& index = image.BaseDefIndex;
   for (std::size_t i = 1; i < index.size(); ++i) {
-    const int order = CompareNames(ReadName(image, index[i - 1].name), ReadName(image, index[i].name));
+    const int order = CompareNames(ReadName(image, index[i - 1].name, kLongName), ReadName(image, index[i].name, kLongName));
     if (order > 0 || (order == 0 && index[i - 1].offset < index[i].offset)) abort();
   }
 }

@@ -88,6 +88,9 @@ struct ExprValue {
   std::uint8_t type = 0;
   bool pending = false;
   bool assignable = false;
+  // The type is what a call returns, known from the function called; it gives way where an
+  // operator would refuse it (call results were untyped before their types were known).
+  bool call_typed = false;
 };
 
 // The value types of the fields by name, from the field definitions read so far (the first

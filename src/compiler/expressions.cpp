@@ -73,28 +73,57 @@ std::uint16_t EqualityOpcode(std::uint8_t type, bool equal) {
   }
 }
 
+// Whether a value of `value_type` may stand where `type` is asked for: void matches everything.
+bool TypesFit(std::uint8_t value_type, std::uint8_t type) { return value_type == 0 || type == 0 || value_type == type; }
+
+// A call result's known type gives way where an operator would refuse it: the value is then
+// untyped, as every call result was before its type was known, so that what compiled then
+// compiles still.
+bool GiveWay(ExprValue& value) {
+  if (!value.call_typed) return false;
+  value.type = qc_type::kVoid;
+  value.call_typed = false;
+  return true;
+}
+
+// The left operand must be of `type` (void matches everything) before the right one is parsed;
+// error 4101 otherwise.
+void RequireLeft(ExprValue& value, std::uint8_t type) {
+  if (!TypesFit(value.type, type) && !GiveWay(value)) CompileError(4101);
+}
+
+// The right operand must match the left one; error 4101 otherwise.
+void MatchOperands(ExprValue& value, ExprValue& right) {
+  if (TypesFit(right.type, value.type)) return;
+  const bool right_gave_way = GiveWay(right);
+  const bool left_gave_way = GiveWay(value);
+  if (!right_gave_way && !left_gave_way) CompileError(4101);
+}
+
 // comparison: sum { ( "==" | "!=" | "<" | ">" | "<=" | ">=" ) sum }
 void ParseComparison(CompilerContext& context, ExprValue& value) {
   ParseSum(context, value);
   while (true) {
-    std::uint16_t op;
-    switch (context.TokenCode) {
-      case Token::kEqual: op = EqualityOpcode(value.type, true); break;
-      case Token::kNotEqual: op = EqualityOpcode(value.type, false); break;
+    std::uint16_t op = 0;
+    const Token token = context.TokenCode;
+    switch (token) {
+      case Token::kEqual: case Token::kNotEqual: break;
       case Token::kLess: op = OP_LT; break;
       case Token::kGreater: op = OP_GT; break;
       case Token::kLessEqual: op = OP_LE; break;
       case Token::kGreaterEqual: op = OP_GE; break;
       default: return;
     }
-    if (op == OP_LT || op == OP_GT || op == OP_LE || op == OP_GE) CheckType(value.type, qc_type::kFloat);
+    if (op != 0) RequireLeft(value, qc_type::kFloat);
     Materialize(context, value);
     NextToken(context);
     ExprValue right;
     ParseSum(context, right);
-    CheckType(right.type, value.type);
+    MatchOperands(value, right);
+    if (op == 0) op = EqualityOpcode(value.type, token == Token::kEqual);
     MakePending(context, value, right, op);
     value.type = qc_type::kFloat;
+    value.call_typed = false;
   }
 }
 
@@ -105,21 +134,37 @@ void ParseSum(CompilerContext& context, ExprValue& value) {
     const bool minus = context.TokenCode == Token::kMinus;
     const bool negative_literal = context.TokenCode == Token::kNumber && context.number_value < 0;
     if (!minus && !negative_literal && context.TokenCode != Token::kPlus) return;
-    std::uint16_t op;
-    if (value.type == qc_type::kVector) {
-      op = minus ? OP_SUB_V : OP_ADD_V;
-    } else {
-      CheckType(value.type, qc_type::kFloat);
-      op = minus ? OP_SUB_F : OP_ADD_F;
-    }
+    if (value.type != qc_type::kVector) RequireLeft(value, qc_type::kFloat);
     Materialize(context, value);
     // A name directly followed by "-1" is one literal token: the literal is the right operand.
     if (!negative_literal) NextToken(context);
     ExprValue right;
     ParseProduct(context, right);
-    CheckType(right.type, value.type);
+    MatchOperands(value, right);
+    std::uint16_t op;
+    if (value.type == qc_type::kVector) op = minus ? OP_SUB_V : OP_ADD_V;
+    else op = minus ? OP_SUB_F : OP_ADD_F;
     MakePending(context, value, right, op);
   }
+}
+
+// The operation and result type of "*" or "/" on operands of these types, or none when the
+// operands are refused.
+struct ProductKind {
+  bool refused = false;
+  std::uint16_t op = OP_MUL_F;
+  std::uint8_t type = qc_type::kFloat;
+};
+
+ProductKind KindOfProduct(std::uint8_t left, std::uint8_t right, bool divide) {
+  const bool vector_left = !divide && left == qc_type::kVector;
+  if (!vector_left && !TypesFit(left, qc_type::kFloat)) return {true};
+  if (divide) return {!TypesFit(right, qc_type::kFloat), OP_DIV_F, left};
+  // vector * vector is the dot product; float * vector scales the vector.
+  if (right == qc_type::kVector) return vector_left ? ProductKind{false, OP_MUL_V, qc_type::kFloat}
+                                                    : ProductKind{false, OP_MUL_FV, qc_type::kVector};
+  if (!TypesFit(right, qc_type::kFloat)) return {true};
+  return vector_left ? ProductKind{false, OP_MUL_VF, left} : ProductKind{false, OP_MUL_F, left};
 }
 
 // product: not { ( "*" | "/" ) not }
@@ -127,27 +172,22 @@ void ParseProduct(CompilerContext& context, ExprValue& value) {
   ParseNot(context, value);
   while (context.TokenCode == Token::kStar || context.TokenCode == Token::kSlash) {
     const bool divide = context.TokenCode == Token::kSlash;
-    const bool vector_left = !divide && value.type == qc_type::kVector;
-    if (!vector_left) CheckType(value.type, qc_type::kFloat);
+    if (divide || value.type != qc_type::kVector) RequireLeft(value, qc_type::kFloat);
     Materialize(context, value);
     NextToken(context);
     ExprValue right;
     ParseNot(context, right);
-    std::uint16_t op = OP_MUL_F;
-    std::uint8_t result_type = value.type;
-    if (divide) {
-      CheckType(right.type, qc_type::kFloat);
-      op = OP_DIV_F;
-    } else if (right.type == qc_type::kVector) {
-      // vector * vector is the dot product; float * vector scales the vector.
-      op = vector_left ? OP_MUL_V : OP_MUL_FV;
-      result_type = vector_left ? qc_type::kFloat : qc_type::kVector;
-    } else {
-      CheckType(right.type, qc_type::kFloat);
-      op = vector_left ? OP_MUL_VF : OP_MUL_F;
+    ProductKind kind = KindOfProduct(value.type, right.type, divide);
+    if (kind.refused) {
+      const bool right_gave_way = GiveWay(right);
+      const bool left_gave_way = GiveWay(value);
+      if (right_gave_way || left_gave_way) kind = KindOfProduct(value.type, right.type, divide);
+      if (kind.refused) CompileError(4101);
     }
-    MakePending(context, value, right, op);
-    value.type = result_type;
+    const bool call_typed = value.call_typed || right.call_typed;
+    MakePending(context, value, right, kind.op);
+    value.type = kind.type;
+    value.call_typed = call_typed;
   }
 }
 
@@ -278,6 +318,7 @@ void FunctionOperand(CompilerContext& context, ExprValue& value) {
     EmitCall(context, def.offset);
     value.a = kReturnGlobal;
     value.type = CallResultType(context, def.offset);
+    value.call_typed = value.type != qc_type::kVoid;
     context.ReturnHolder = &value;
   } else {
     value.a = def.offset;
@@ -344,10 +385,6 @@ std::uint16_t Materialize(CompilerContext& context, ExprValue& value) {
     value.pending = false;
   }
   return value.a;
-}
-
-void CheckType(std::uint8_t value_type, std::uint8_t type) {
-  if (value_type != 0 && type != 0 && value_type != type) CompileError(4101);
 }
 
 void MoveReturnHolder(CompilerContext& context, const ExprValue& from, ExprValue* to) {

@@ -8,8 +8,6 @@ namespace bldosrt {
 
 // The global that holds the value. A pending value is computed into a new temporary first.
 std::uint16_t Materialize(CompilerContext& context, ExprValue& value);
-// Error 4101 when both types are non-zero and differ: void matches everything.
-void CheckType(std::uint8_t value_type, std::uint8_t type);
 
 // The return-value rescue: when the holder moves on, or the value that held it is consumed.
 void MoveReturnHolder(CompilerContext& context, const ExprValue& from, ExprValue* to);

@@ -151,25 +151,30 @@ void HashBaseNames(ProgsImage& image, const std::vector<char>& strings) {
 }
 
 // Whether the name at a strings-lump offset, read whole up to its NUL, to `limit` (the end of the
-// strings it may lie in) or to the end of the lump, is `name`, letter case ignored. Only the
-// length of `name` and one byte more are read: a name's bytes never hold a NUL.
+// strings it may lie in) or to the end of the lump, is `name`, letter case ignored. The byte behind
+// the length of `name` is read first, which tells most names of another length apart at once;
+// the rest is compared piece by piece up to the first difference.
 bool NameAtEquals(ProgsImage& image, std::uint32_t offset, std::string_view name, std::uint32_t limit) {
   if (offset >= limit) return name.empty();
   if (limit - offset < name.size()) return false;
-  const std::size_t wanted = std::min<std::size_t>(name.size() + 1, limit - offset);
-  char short_buffer[kShortName + 1];
-  std::vector<char> long_buffer;
-  char* stored = short_buffer;
-  if (wanted > sizeof short_buffer) {
-    long_buffer.resize(wanted);
-    stored = long_buffer.data();
-  }
   LumpStore& strings = image.Store(kStrings);
+  bool equal = true;
+  if (limit - offset > name.size()) {
+    char behind = 0;
+    strings.Seek(static_cast<std::int64_t>(offset) + static_cast<std::int64_t>(name.size()));
+    strings.Read(&behind, 1);
+    equal = behind == '\0';
+  }
   strings.Seek(offset);
-  const std::size_t got = strings.Read(stored, wanted);
+  char piece[kShortName];
+  // A name's bytes never hold a NUL: a stored one differs from the name there.
+  for (std::size_t at = 0; equal && at < name.size(); at += sizeof piece) {
+    const std::size_t size = std::min(sizeof piece, name.size() - at);
+    strings.Read(piece, size);
+    equal = CompareNames(std::string_view(piece, size), name.substr(at, size)) == 0;
+  }
   strings.SeekEnd();
-  if (got < name.size() || CompareNames(std::string_view(stored, name.size()), name) != 0) return false;
-  return got == name.size() || stored[name.size()] == '\0';
+  return equal;
 }
 
 // Copies the whole store to the output, which stands at `position`. The pieces end where the

@@ -58,6 +58,7 @@ inline constexpr std::uint16_t OP_NOT_FNC = 48;
 inline constexpr std::uint16_t OP_IF = 49;
 inline constexpr std::uint16_t OP_IFNOT = 50;
 inline constexpr std::uint16_t OP_CALL0 = 51;  // OP_CALL0 + n calls with n arguments, up to OP_CALL8
+inline constexpr std::uint16_t OP_CALL1 = 52;
 inline constexpr std::uint16_t OP_CALL2 = 53;
 inline constexpr std::uint16_t OP_CALL3 = 54;
 inline constexpr std::uint16_t OP_CALL8 = 59;

@@ -102,20 +102,21 @@ class BodyTest : public CompileTest {
   // The statements of "void() t = " + the body + ";".
   std::vector<Statement> Body(const std::string& body) {
     patches_.clear();
-    out_ = Compiled(QuakeLikeBase().Build(), {declarations_ + "void() t = " + body + ";"});
+    out_ = Compiled(base_, {declarations_ + "void() t = " + body + ";"});
     // The first global that the body itself allocates: behind the declarations and t's own.
     next_ = static_cast<std::uint16_t>(G(out_, "t") + 1);
     return LastBody(out_);
   }
   std::string Fails(const std::string& body) {
     patches_.clear();
-    return Failure(QuakeLikeBase().Build(), {declarations_ + "void() t = " + body + ";"});
+    return Failure(base_, {declarations_ + "void() t = " + body + ";"});
   }
   std::uint16_t g(std::string_view name) const { return G(out_, name); }
   // The global that the body allocated n-th (from 0): literals and temporaries in order.
   std::uint16_t Nth(int n) const { return static_cast<std::uint16_t>(next_ + n); }
 
   std::string declarations_;
+  Bytes base_ = QuakeLikeBase().Build();
   ProgsFile out_;
   std::uint16_t next_ = 0;
 };

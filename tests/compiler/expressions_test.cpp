@@ -119,6 +119,115 @@ TEST_F(ExpressionTest, ErrorsOfOperandsAndTypes) {
   }
 }
 
+TEST_F(ExpressionTest, AFieldWithANameLongerThan64CharactersHasItsOwnType) {
+  const std::string name = "vec" + std::string(67, 'q');
+  patches_.clear();
+  const ProgsFile out = Compiled(QuakeLikeBase().Build(), {"." "vector " + name + "; vector v;\r\n"
+                                                           "void() t = { self." + name + " = v; v = self." + name + "; };"});
+  const std::uint16_t field = G(out, name);
+  const std::uint16_t address = static_cast<std::uint16_t>(G(out, "t") + 1);
+  EXPECT_EQ(LastBody(out), (std::vector<Statement>{{OP_ADDRESS, G(out, "self"), field, address},
+                                                   {OP_STOREP_V, G(out, "v"), address, 0},
+                                                   {OP_LOAD_V, G(out, "self"), field, G(out, "v")}}));
+}
+
+// Quake's built-ins whose results have a type, beside the test base's find (an entity).
+Bytes BaseWithTypedBuiltins() {
+  ProgsBuilder base = QuakeLikeBase();
+  base.Function("normalize", {3}, 9);
+  base.Function("ftos", {1}, 26);
+  base.Function("spawn", {}, 14);
+  return base.Build();
+}
+
+class CallResultTest : public BodyTest {
+ protected:
+  CallResultTest()
+      : BodyTest("float x; vector v, d; entity e; vector(vector a) Dir; entity() Make;\r\n") {
+    base_ = BaseWithTypedBuiltins();
+  }
+  std::vector<Statement> Body(const std::string& statements) { return BodyTest::Body("{ " + statements + " }"); }
+};
+
+TEST_F(CallResultTest, ACallsValueHasTheTypeOfWhatTheFunctionReturns) {
+  // normalize (#9) returns a vector: scaled as one, into all three words.
+  EXPECT_BODY("d = normalize(v) * 10;", (std::vector<Statement>{{OP_STORE_V, g("v"), 4, 0},
+                                                                 {OP_CALL1, g("normalize"), 0, 0},
+                                                                 {OP_MUL_VF, 1, Nth(0), g("d")}}));
+  EXPECT_BODY("self.origin = normalize(v) * 600;", (std::vector<Statement>{{OP_STORE_V, g("v"), 4, 0},
+                                                                            {OP_CALL1, g("normalize"), 0, 0},
+                                                                            {OP_ADDRESS, g("self"), g("origin"), Nth(1)},
+                                                                            {OP_MUL_VF, 1, Nth(0), Nth(2)},
+                                                                            {OP_STOREP_V, Nth(2), Nth(1), 0}}));
+  EXPECT_EQ(out_.globals.size(), Nth(5)) << "a vector temporary of three words";
+  // ftos (#26) returns a string: compared as one.
+  EXPECT_BODY("if (ftos(x) == \"5\") x = 1;", (std::vector<Statement>{{OP_STORE_V, g("x"), 4, 0},
+                                                                        {OP_CALL1, g("ftos"), 0, 0},
+                                                                        {OP_EQ_S, 1, Nth(0), Nth(1)},
+                                                                        {OP_IFNOT, Nth(1), 2, 0},
+                                                                        {OP_STORE_F, Nth(2), g("x"), 0}}));
+  // "!" by the result's type, for a built-in and for a function that a patch declared.
+  EXPECT_BODY("x = !normalize(v);", (std::vector<Statement>{{OP_STORE_V, g("v"), 4, 0},
+                                                             {OP_CALL1, g("normalize"), 0, 0},
+                                                             {OP_NOT_V, 1, 0, g("x")}}));
+  EXPECT_BODY("x = !Make();", (std::vector<Statement>{{OP_CALL0, g("Make"), 0, 0}, {OP_NOT_ENT, 1, 0, g("x")}}));
+  // A vector result saved from the next call keeps all three words.
+  EXPECT_BODY("d = Dir(v) + Dir(d);", (std::vector<Statement>{{OP_STORE_V, g("v"), 4, 0},
+                                                               {OP_CALL1, g("Dir"), 0, 0},
+                                                               {OP_STORE_V, 1, Nth(0), 0},
+                                                               {OP_STORE_V, g("d"), 4, 0},
+                                                               {OP_CALL1, g("Dir"), 0, 0},
+                                                               {OP_ADD_V, Nth(0), 1, g("d")}}));
+  EXPECT_EQ(out_.globals.size(), Nth(3));
+  // An entity result can be followed by a field.
+  EXPECT_BODY("x = Make().health;", (std::vector<Statement>{{OP_CALL0, g("Make"), 0, 0},
+                                                             {OP_LOAD_F, 1, g("health"), g("x")}}));
+  // A function of the base program written in QuakeC records no type: its result stays untyped.
+  EXPECT_BODY("x = T_Damage(e, e, e, 1) * 2;", (std::vector<Statement>{{OP_STORE_V, g("e"), 4, 0},
+                                                                        {OP_STORE_V, g("e"), 7, 0},
+                                                                        {OP_STORE_V, g("e"), 10, 0},
+                                                                        {OP_STORE_V, Nth(0), 13, 0},
+                                                                        {OP_CALL0 + 4, g("T_Damage"), 0, 0},
+                                                                        {OP_MUL_F, 1, Nth(1), g("x")}}));
+}
+
+TEST_F(CallResultTest, AKnownResultTypeThatAnOperatorWouldRefuseGivesWayAsBefore) {
+  // Compiled as when call results had no type: an entity compared with 0, a string in a sum.
+  EXPECT_BODY("x = find(world, classname, \"x\") == 0;",
+              (std::vector<Statement>{{OP_STORE_V, g("world"), 4, 0},
+                                      {OP_STORE_V, g("classname"), 7, 0},
+                                      {OP_STORE_V, Nth(0), 10, 0},
+                                      {OP_CALL3, g("find"), 0, 0},
+                                      {OP_EQ_F, 1, Nth(1), g("x")}}));
+  EXPECT_BODY("x = 1 + ftos(x);", (std::vector<Statement>{{OP_STORE_V, g("x"), 4, 0},
+                                                           {OP_CALL1, g("ftos"), 0, 0},
+                                                           {OP_ADD_F, Nth(0), 1, g("x")}}));
+  EXPECT_BODY("x = ftos(x) < 2;", (std::vector<Statement>{{OP_STORE_V, g("x"), 4, 0},
+                                                           {OP_CALL1, g("ftos"), 0, 0},
+                                                           {OP_LT, 1, Nth(0), g("x")}}));
+  EXPECT_BODY("x = spawn() * 2;", (std::vector<Statement>{{OP_CALL0, g("spawn"), 0, 0},
+                                                           {OP_MUL_F, 1, Nth(0), g("x")}}));
+  // A sum whose type came from a call gives way too.
+  EXPECT_BODY("x = (normalize(v) + d) + 1;",
+              (std::vector<Statement>{{OP_STORE_V, g("v"), 4, 0},
+                                      {OP_CALL1, g("normalize"), 0, 0},
+                                      {OP_ADD_V, 1, g("d"), Nth(0)},
+                                      {OP_ADD_F, Nth(0), Nth(3), g("x")}}));
+  // What was refused then is refused still.
+  EXPECT_EQ(Fails("{ x = ftos(x) * \"s\"; }"), Error(4101));
+}
+
+TEST_F(CallResultTest, InheritedReturnsWhatTheReplacedFunctionReturns) {
+  patches_.clear();
+  const ProgsFile out = Compiled(base_, {"vector(vector a) Dir = { return a; };",
+                                         "vector(vector a) Dir = { return inherited(a) * 2; };"});
+  const std::vector<Statement> body = LastBody(out);
+  ASSERT_EQ(body.size(), 4u);
+  EXPECT_EQ(body[1].op, OP_CALL1);
+  EXPECT_EQ(body[2].op, OP_MUL_VF);
+  EXPECT_EQ(body[2].a, 1);
+}
+
 TEST_F(ExpressionTest, NestingBeyondTheCompilersDepthIsRefused) {
   EXPECT_BODY("x = ((((((((((a))))))))));", (std::vector<Statement>{{OP_STORE_F, g("a"), g("x"), 0}}));
   const std::string deep = "x = " + std::string(5000, '(') + "a" + std::string(5000, ')') + ";";
