@@ -139,5 +139,32 @@ TEST_F(DeclarationTest, FrameListsBelongToTheirPatch) {
   EXPECT_EQ(Failure(QuakeLikeBase().Build(), {"float x; void() f = { x = $a; };"}), Error(4113));
 }
 
+TEST_F(DeclarationTest, AParameterNameLongerThan64CharactersIsUsableInItsBody) {
+  const std::string name = "p" + std::string(79, 'r');
+  const ProgsFile out = Declare({"float x; void(float " + name + ") f = { x = " + name + "; };"});
+  const Function& f = out.functions.back();
+  EXPECT_EQ(LastBody(out), (std::vector<Statement>{{OP_STORE_F, static_cast<std::uint16_t>(f.parameter_start),
+                                                    G(out, "x"), 0}}));
+}
+
+TEST_F(DeclarationTest, FieldsEndAtTheLastWordThatADefinitionCanAddress) {
+  const ProgsFile base = ReadProgs(QuakeLikeBase().Build());
+  const Def& last = base.fields.back();
+  const int end = last.offset + (last.type == qc_type::kVector ? 3 : 1);
+  // Vector fields and then floats up to word 65,534 exactly.
+  std::string fields;
+  int words = end;
+  for (int i = 0; words + 3 <= 65535; ++i, words += 3) fields += ".vector v" + std::to_string(i) + ";";
+  for (int i = 0; words + 1 <= 65535; ++i, ++words) fields += ".float f" + std::to_string(i) + ";";
+  const ProgsFile out = Declare({fields});
+  EXPECT_EQ(out.entityfields, 65535);
+  EXPECT_EQ(out.fields.back().offset, 65534);
+  patches_.clear();
+  EXPECT_EQ(Failure(QuakeLikeBase().Build(), {fields + ".float one_more;"}), "Too many fields (>64kb) in the new Progs.dat");
+  patches_.clear();
+  EXPECT_EQ(Failure(QuakeLikeBase().Build(), {fields.substr(0, fields.rfind(".float")) + ".vector over;"}),
+            "Too many fields (>64kb) in the new Progs.dat");
+}
+
 }  // namespace
 }  // namespace bldosrt::test

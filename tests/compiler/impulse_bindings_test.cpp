@@ -72,6 +72,11 @@ TEST_F(BindingTest, OnlyFunctionsAKeyCanCallAreBound) {
       {"void(float a, float b) Two = { }; BIND \"f\", \"two\", Two;", 4111},
       {"void(float a) One = { }; AUTOEXEC One;", 4111},
       {"BIND \"f\", \"not a function\", time;", 4111},
+      // The dispatcher passes 1 and 0: a parameter that is no number cannot take them.
+      {"void(entity e) E = { }; BIND \"f\", \"entity\", E;", 4111},
+      {"void(string s) S = { }; BIND \"f\", \"string\", S;", 4111},
+      {"void(void() g) F = { }; BIND \"f\", \"function\", F;", 4111},
+      {"void(entity e) E; void(entity e) E = { }; BIND \"f\", \"prototype first\", E;", 4111},
       {"BIND \"f\", \"a field\", health;", 4097},
       {"BIND \"f\", \"unknown\", nothing;", 4097},
       {"BIND f, \"d\", \"c\";", 4097},
@@ -81,6 +86,49 @@ TEST_F(BindingTest, OnlyFunctionsAKeyCanCallAreBound) {
   for (const auto& [text, number] : cases) {
     SCOPED_TRACE(text);
     EXPECT_EQ(Fails(text), Error(number));
+  }
+}
+
+TEST_F(BindingTest, AFunctionWithOneNumberParameterIsBoundWhateverItsTypeIsWritten) {
+  Bind({"void(float on) F = { }; void(void on) V = { }; BIND \"f\", \"float\", F; BIND \"v\", \"void\", V;"});
+  EXPECT_EQ(bindings_[2], "+impulse100");
+  EXPECT_EQ(bindings_[7], "+impulse102");
+}
+
+TEST_F(BindingTest, OnlyImpulsesThatQuakeCanSendAreHandedOut) {
+  // A client sends the impulse as one byte, and 0 means none.
+  struct Case {
+    std::int16_t first_impulse;
+    std::string text;
+    std::string failure;  // empty: it compiles
+  } cases[] = {
+      {255, "BIND \"f\", \"Foo\", Foo;", ""},
+      {254, "BIND \"t\", \"Torch\", Torch;", ""},
+      {1, "AUTOEXEC Foo;", ""},
+      {0, "BIND \"f\", \"Foo\", Foo;", "Impulse number 0 is out of the range that Quake can send (1 to 255)"},
+      {-5, "AUTOEXEC Foo;", "Impulse number -5 is out of the range that Quake can send (1 to 255)"},
+      {255, "BIND \"t\", \"Torch\", Torch;", "Impulse number 256 is out of the range that Quake can send (1 to 255)"},
+      {255, "BIND \"f\", \"Foo\", Foo; BIND \"g\", \"Foo\", Foo;",
+       "Impulse number 256 is out of the range that Quake can send (1 to 255)"},
+      {32767, "BIND \"f\", \"Foo\", Foo;", "Impulse number 32767 is out of the range that Quake can send (1 to 255)"},
+      // Bindings of console commands take no impulse.
+      {0, "BIND \"f\", \"say\", \"say hello\";", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first_impulse) + " " + c.text);
+    patches_.clear();
+    bindings_.clear();
+    const std::string text = "void() Foo = { }; void(float on) Torch = { }; " + c.text;
+    if (c.failure.empty()) {
+      Bind({text}, c.first_impulse);
+      EXPECT_TRUE(PathExists(Out()));
+    } else {
+      terminal_.PushKeys({27});
+      EXPECT_THROW(Run(QuakeLikeBase().Build(), {text}, c.first_impulse), EndRunRequest);
+      EXPECT_FALSE(PathExists(Out()));
+      EXPECT_EQ(WorkFilesLeft(), 0);
+      EXPECT_EQ(console_.log.lines.back().substr(1), c.failure);
+    }
   }
 }
 

@@ -78,6 +78,73 @@ TEST_F(StatementTest, AFunctionRecordsItsParametersAndLocals) {
   EXPECT_TRUE(out.FindDef("lv_z"));
 }
 
+TEST_F(StatementTest, ALocalsCountCoversEveryGlobalTheBodyMade) {
+  // Temporaries, literals and LOCALs after the first statement: a recursive call must find them
+  // as its caller left them.
+  const std::vector<std::string> functions = {
+      "float(float n) fib = { if (n < 2) return n; return fib(n - 1) + fib(n - 2); };",
+      "float(float n) t = { x = n * 2; local float later; later = x + 1; return later; };",
+      "$frame f0 f1\r\nvoid() t = [$f1, t] { x = x + 1; };",
+      "void() t = { };",
+  };
+  for (const std::string& text : functions) {
+    SCOPED_TRACE(text);
+    patches_.clear();
+    const ProgsFile out = Compiled(QuakeLikeBase().Build(), {"float x;\r\n" + text});
+    const Function& f = out.functions.back();
+    EXPECT_EQ(f.parameter_start + f.locals, static_cast<std::int32_t>(out.globals.size()));
+  }
+}
+
+TEST_F(StatementTest, AJumpFartherThanAStatementCanCarryIsACompileError) {
+  // Bodies of n statements (each "x = 1;" is one); a jump carries -32,768 to 32,767.
+  const auto body = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "x=1;";
+    return text;
+  };
+  struct Case {
+    std::string text;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {"if (x) {" + body(32766) + "}", true},          // IFNOT 32,767
+      {"if (x) {" + body(32767) + "}", false},         // IFNOT 32,768
+      {"if (x) {" + body(32765) + "} else x = 2;", true},
+      {"if (x) {" + body(32766) + "} else x = 2;", false},
+      {"if (x) x = 2; else {" + body(32767) + "}", false},  // the GOTO over the else-statement
+      {"while (x) {" + body(32765) + "}", true},        // IFNOT 32,767, GOTO -32,766
+      {"while (x) {" + body(32766) + "}", false},
+      {"do {" + body(32768) + "} while (x);", true},    // IF -32,768
+      {"do {" + body(32769) + "} while (x);", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20) + " " + std::to_string(c.text.size()));
+    patches_.clear();
+    const std::string patch = "float x;\r\nvoid() t = { " + c.text + " };";
+    if (c.fits) {
+      const ProgsFile out = Compiled(QuakeLikeBase().Build(), {patch});
+      for (const Statement& statement : LastBody(out)) {
+        if (statement.op == OP_IFNOT || statement.op == OP_IF) {
+          EXPECT_NE(statement.b, 0);
+        }
+      }
+    } else {
+      EXPECT_EQ(Failure(QuakeLikeBase().Build(), {patch}), Error(4105));
+    }
+  }
+}
+
+TEST_F(StatementTest, AReplacedFunctionIsNamedAfterItselfWhateverItsBodyBeginsWith) {
+  patches_.clear();
+  const ProgsFile base = ReadProgs(QuakeLikeBase().Build());
+  const std::uint32_t old_number = base.globals[base.FindDef("PlayerPreThink")->offset];
+  const ProgsFile out = Compiled(QuakeLikeBase().Build(), {"float counter; void() PlayerPreThink = counter = 1;"});
+  EXPECT_EQ(out.NameAt(static_cast<std::uint32_t>(out.functions[old_number].name)), "inherited_PlayerPreThink");
+  EXPECT_TRUE(out.FindDef("inherited_PlayerPreThink"));
+  EXPECT_FALSE(out.FindDef("inherited_counter"));
+}
+
 TEST_F(StatementTest, ALocalNameEndsWithItsBlockAndAFunctionSeesNoOtherFunctionsLocals) {
   const std::vector<std::pair<std::string, int>> cases = {
       {"void() t = { { local float b; b = 1; }; b = 2; };", 4102},
