@@ -188,7 +188,12 @@ void ExtractFile(RunContext& run, RunState& state, const PackageEntry& entry) {
   std::string name = ReadStoredName(package);
   if (name.empty() || !InsideWorkDir(name)) return;
   if (name.size() >= 9 && SameText(std::string_view(name).substr(0, 9), "progs.dat")) {
-    state.FirstImpulse = FirstImpulseFromName(std::string_view(name).substr(9));
+    const FirstImpulseName first = FirstImpulseFromName(std::string_view(name).substr(9));
+    if (first.out_of_range) {
+      FatalError(run.console, "The first impulse number of Progs.dat (" + first.number +
+                                  ") is out of the range that Quake can send (1 to 255)");
+    }
+    state.FirstImpulse = first.impulse;
     // Engines on case-sensitive systems open exactly this name.
     name = "progs.dat";
   }
@@ -281,9 +286,10 @@ bool IsSafeMapName(std::string_view name) {
   return true;
 }
 
-std::int16_t FirstImpulseFromName(std::string_view rest) {
+FirstImpulseName FirstImpulseFromName(std::string_view rest) {
   while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
+  const std::string_view written = rest;
   bool negative = false;
   if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
     negative = rest.front() == '-';
@@ -294,14 +300,22 @@ std::int16_t FirstImpulseFromName(std::string_view rest) {
     base = 16;
     rest.remove_prefix(1);
   }
-  if (rest.empty() || rest.front() == '-' || rest.front() == '+') return kDefaultFirstImpulse;
+  FirstImpulseName first;
+  first.impulse = kDefaultFirstImpulse;
+  if (rest.empty() || rest.front() == '-' || rest.front() == '+') return first;
   // Any number of leading zeros is fine; a value past 64 bits is out of range like any past 32.
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value, base);
-  if (error != std::errc() || end != rest.data() + rest.size()) return kDefaultFirstImpulse;
+  if (error != std::errc() || end != rest.data() + rest.size()) return first;
   if (negative) value = -value;
-  if (value < INT32_MIN || value > INT32_MAX) return kDefaultFirstImpulse;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint32_t>(value) & 0xFFFF));
+  if (value < INT32_MIN || value > INT32_MAX) return first;
+  if (value < 1 || value > 255) {
+    first.out_of_range = true;
+    first.number = std::string(written);
+    return first;
+  }
+  first.impulse = static_cast<std::int16_t>(value);
+  return first;
 }
 
 void ExtractEntries(RunContext& run, RunState& state, const std::vector<PackageEntry>& directory) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +18,15 @@ void ExtractEntries(RunContext& run, RunState& state, const std::vector<PackageE
 // letters, digits, "_", "-" and ".".
 bool IsSafeMapName(std::string_view name);
 
-// The first impulse that a packaged progs.dat named "progs.dat" + rest asks for: the rest as a
-// decimal or "$" hexadecimal integer, else 100.
-std::int16_t FirstImpulseFromName(std::string_view rest);
+// The first impulse that a packaged progs.dat named "progs.dat" + rest asks for: the rest (blanks
+// at both ends stripped) as a decimal or "$" hexadecimal integer, else 100.
+struct FirstImpulseName {
+  std::int16_t impulse = 0;
+  // The rest is an integer outside 1 to 255, which Quake cannot send (it sends the impulse as
+  // one byte, 0 meaning none); `number` is that integer as the name writes it.
+  bool out_of_range = false;
+  std::string number;
+};
+FirstImpulseName FirstImpulseFromName(std::string_view rest);
 
 }  // namespace bldosrt

@@ -30,6 +30,31 @@ TEST(PatchedRun, APackagedProgramIsSetAsideAndExtendedFromItsOwnFirstImpulse) {
   EXPECT_EQ(ReadText(run.Work() + "/BrlkExec.cfg"), "bind           f \"impulse 150\"\r\n");
 }
 
+TEST(PatchedRun, AnImpulseThatQuakeCannotSendStopsTheRunWithAnError) {
+  const std::string two_binds = std::string(kBindPatch) + " BIND \"g\", \"Flash again\", Flash;";
+  struct Case {
+    std::string progs_name, patch, message;
+  } cases[] = {
+      {"progs.dat 0", kBindPatch, "The first impulse number of Progs.dat (0) is out of the range that Quake can send (1 to 255)"},
+      {"progs.dat 255", two_binds, "Impulse number 256 is out of the range that Quake can send (1 to 255)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.progs_name);
+    RunFixture run;
+    const Bytes own = QuakeLikeBase().Build();
+    PackageBuilder()
+        .Add("own", EntryType::kFileDef, FileDefData(std::string(own.begin(), own.end()), c.progs_name))
+        .Add("keys.qc", EntryType::kQuakeCPatch, ToBytes(c.patch))
+        .WriteTo(run.At("level.blx"));
+    run.Keys().PushKeys({27});
+    EXPECT_EQ(run.Run({"level"}), 0);
+    EXPECT_EQ(run.ExitLine(), "BL.BAT /stop");
+    EXPECT_EQ(run.LogLines().back(), "\x4e" + c.message);
+    for (const std::string& line : run.LogLines()) EXPECT_EQ(line.find("Everything went O.K."), std::string::npos);
+    EXPECT_FALSE(PathExists(run.Work() + "/BrlkExec.cfg"));
+  }
+}
+
 TEST(PatchedRun, ACompileErrorStopsTheRunAndLeavesNoProgram) {
   RunFixture run;
   WriteFile(run.At("quake/id1/progs.dat"), QuakeLikeBase().Build());

@@ -270,11 +270,11 @@ TEST_F(DirectExtractionTest, APackagedProgsDatSetsTheFirstImpulse) {
     std::int16_t impulse;
   } cases[] = {
       {"PROGS.DAT  150 ", 150}, {"progs.dat", 100},   {"progs.datx", 100},      {"progs.dat $7f", 127},
-      {"Progs.Dat +12", 12},    {"progs.dat 70000", 4464}, {"progs.dat 99999999999", 100},
+      {"Progs.Dat +12", 12},    {"progs.dat 99999999999", 100},
       {"progs.dat 1 2", 100},   {"progs.dat --5", 100}, {"progs.dat $", 100},
-      {"progs.dat 00000000000000000150", 150}, {"progs.dat -0000000000000000000000001", -1},
+      {"progs.dat 00000000000000000150", 150}, {"progs.dat 1", 1}, {"progs.dat 255", 255},
       {"progs.dat $00000000000000000000007F", 127}, {"progs.dat 2147483648", 100},
-      {"progs.dat 000000000000000000002147483648", 100}, {"progs.dat -2147483648", 0},
+      {"progs.dat 000000000000000000002147483648", 100},
   };
   for (const Case& c : cases) {
     state_ = RunState();
@@ -284,6 +284,22 @@ TEST_F(DirectExtractionTest, APackagedProgsDatSetsTheFirstImpulse) {
     EXPECT_EQ(test::ListTree(Work("")), "progs.dat\n") << c.name;
     EXPECT_EQ(ReadText(Work("progs.dat")), "program");
     std::remove(Work("progs.dat").c_str());
+  }
+}
+
+TEST_F(DirectExtractionTest, AFirstImpulseThatQuakeCannotSendEndsTheRun) {
+  // A client sends the impulse as one byte, and 0 means none.
+  for (const char* number : {"0", "256", "70000", "-1", "-0000000000000000000000001", "-2147483648", "$100"}) {
+    SCOPED_TRACE(number);
+    state_ = RunState();
+    console_.log.lines.clear();
+    const std::string name = std::string("progs.dat ") + number + " ";
+    PackageBuilder().Add("progs", EntryType::kFileDef, FileDefData("program", name)).WriteTo(dir_ / "p.blx");
+    terminal_.PushKeys({27});
+    EXPECT_THROW(Extract("p"), EndRunRequest);
+    EXPECT_EQ(console_.log.lines.back(), std::string("\x4eThe first impulse number of Progs.dat (") + number +
+                                             ") is out of the range that Quake can send (1 to 255)");
+    EXPECT_FALSE(test::PathExists(Work("progs.dat")));
   }
 }
 
