@@ -173,10 +173,11 @@ void DrawCaptureBox(Crt& crt) {
 }
 
 // Enter on a binding row: the next key pressed becomes the row's key, unless it is Esc or a key
-// without a name. The next redraw removes the box.
+// without a name. Quake's console key cannot be bound: it beeps. The next redraw removes the box.
 void CaptureKey(Console& console, int row) {
   DrawCaptureBox(console.crt);
   const int code = CaptureMakeCode(console.crt);
+  if (code == make_code::kConsole) console.crt.Bell();
   const std::string_view name = KeyName(code);
   if (code > make_code::kEsc && !name.empty()) SetKeyField(LogLineAt(console, row), name);
 }

@@ -9,6 +9,7 @@ namespace make_code {
 inline constexpr int kNone = 0;
 inline constexpr int kEsc = 1;
 inline constexpr int kCtrl = 29;
+inline constexpr int kConsole = 41;  // the key left of "1": Quake's console key
 }  // namespace make_code
 
 // The make code of the key that typed this DOS character, or 0 when no key is known for it.

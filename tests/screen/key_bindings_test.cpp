@@ -257,7 +257,8 @@ TEST(KeyBindingsTest, TheCapturedKeyBecomesTheKeyFieldByItsName) {
       {{'j'}, "          j"},
       {{'J'}, "          j"},
       {{'!'}, "          1"},
-      {{'`'}, "          ~"},
+      {{';'}, "  SEMICOLON"},
+      {{':'}, "  SEMICOLON"},
       {{'\\'}, "          \\"},
       {{' '}, "      Space"},
       {{dos_key::kEnter}, "      Enter"},
@@ -289,6 +290,23 @@ TEST(KeyBindingsTest, TheCapturedKeyBecomesTheKeyFieldByItsName) {
     EXPECT_EQ(run.KeyField(5), c.key_field);
     EXPECT_NE(run.Cfg().find("bind " + c.key_field + " \"+impulse101\"\r\n"), std::string::npos) << run.Cfg();
     EXPECT_EQ(run.keyboard.KeysLeft(), 0u);
+  }
+}
+
+TEST(KeyBindingsTest, QuakesConsoleKeyIsRefusedWithABeepAndTheKeyStays) {
+  for (const int console_key : {'`', '~'}) {
+    SCOPED_TRACE(console_key);
+    EditorRun run;
+    run.keyboard.PressExtended(dos_key::kUp);
+    run.keyboard.PressExtended(dos_key::kUp);
+    run.keyboard.PressKey(dos_key::kEnter);
+    run.keyboard.PressKey(console_key);
+    run.keyboard.PressExtended(dos_key::kEnd);
+    run.keyboard.PressKey(dos_key::kEnter);
+    run.Edit(CastleBindings());
+    EXPECT_EQ(run.KeyField(5), "          g");
+    EXPECT_EQ(run.keyboard.Bells(), 1);
+    EXPECT_NE(run.Cfg().find("bind           g \"+impulse101\"\r\n"), std::string::npos) << run.Cfg();
   }
 }
 

@@ -8,12 +8,15 @@ namespace bldosrt {
 namespace {
 
 TEST(KeyCaptureTest, EveryCharacterOfTheKeyboardGivesTheKeyThatTypesIt) {
-  // Unshifted and shifted, key by key; the key of ` is called ~ in Quake.
+  // Unshifted and shifted, key by key, by the names that Quake's bind reads: ";" would end the
+  // command and is SEMICOLON; the key of ` is Quake's console key, which has no name to bind.
   const std::string unshifted = "1234567890-=qwertyuiop[]asdfghjkl;'`\\zxcvbnm,./";
   const std::string shifted = "!@#$%^&*()_+QWERTYUIOP{}ASDFGHJKL:\"~|ZXCVBNM<>?";
   ASSERT_EQ(unshifted.size(), shifted.size());
   for (std::size_t i = 0; i < unshifted.size(); ++i) {
-    const std::string expected = unshifted[i] == '`' ? "~" : std::string(1, unshifted[i]);
+    std::string expected(1, unshifted[i]);
+    if (unshifted[i] == '`') expected = "";
+    if (unshifted[i] == ';') expected = "SEMICOLON";
     SCOPED_TRACE(expected);
     EXPECT_EQ(KeyName(MakeCodeOfCharacter(static_cast<unsigned char>(unshifted[i]))), expected);
     EXPECT_EQ(MakeCodeOfCharacter(static_cast<unsigned char>(shifted[i])),
@@ -51,6 +54,8 @@ TEST(KeyCaptureTest, TheNameTableNamesTheKeysThatOnlyF2CanReach) {
   EXPECT_EQ(KeyName(54), "Shift");
   EXPECT_EQ(KeyName(56), "Alt");
   EXPECT_EQ(KeyName(58), "CapsLock");
+  EXPECT_EQ(KeyName(69), "NumLock");
+  EXPECT_EQ(KeyName(70), "ScrolLock");
   EXPECT_EQ(KeyName(86), "\\");
   EXPECT_EQ(KeyName(0), "");
   EXPECT_EQ(KeyName(85), "");

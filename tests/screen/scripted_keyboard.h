@@ -39,7 +39,7 @@ class ScriptedKeyboard : public Terminal {
     return key.code;
   }
   bool KeyWaiting() override { return !keys_.empty() && keys_.front().burst == current_burst_; }
-  void Bell() override {}
+  void Bell() override { ++bells_; }
   void Finish(const TextScreen& screen) override { shown_ = screen; }
 
   // Presses made so far; the index of the next press.
@@ -47,6 +47,7 @@ class ScriptedKeyboard : public Terminal {
   // The screen shown when the program read the first key of press `index` (counted from 0).
   const TextScreen& ScreenAt(int index) const { return screens_.at(static_cast<std::size_t>(index)); }
   std::size_t KeysLeft() const { return keys_.size(); }
+  int Bells() const { return bells_; }
 
  private:
   struct Key {
@@ -55,6 +56,7 @@ class ScriptedKeyboard : public Terminal {
   };
   std::deque<Key> keys_;
   int bursts_ = 0;
+  int bells_ = 0;
   int current_burst_ = -1;
   TextScreen shown_;
   std::vector<TextScreen> screens_;
