@@ -116,5 +116,102 @@ TEST_F(EnginePatchTest, TheEngineRunsThePatchedProgram) {
       << run.EngineText();
 }
 
+// QuakeC that the patch compiler and fteqcc both build: as a patch replacing Report, and by
+// fteqcc as part of a whole program. Each line shows a rule where the compiler once went wrong:
+// typed call results, recursion with temporaries and late locals, "!" of a vector, long names.
+constexpr const char* kBuiltins = R"qc(
+void(...) bprint = #23;
+string(float f) ftos = #26;
+string(vector v) vtos = #27;
+entity() spawn = #14;
+vector(vector v) normalize = #9;
+)qc";
+
+constexpr const char* kSameSource = R"qc(
+.vector a_field_whose_name_is_longer_than_sixty_four_characters_as_some_names_are;
+float(float n) fib = {
+  if (n < 2) return n;
+  return fib(n - 1) + fib(n - 2);
+};
+float(float n) sum_down = {
+  if (n < 1) return 0;
+  local float here;
+  here = n * 10;
+  return sum_down(n - 1) + here;
+};
+float(float a_parameter_whose_name_is_longer_than_sixty_four_characters_like_this) triple = {
+  return a_parameter_whose_name_is_longer_than_sixty_four_characters_like_this * 3;
+};
+void() Report = {
+  local vector d, v;
+  local entity e;
+  d = normalize('3 4 0') * 10;
+  bprint("bldosrt-test scaled ", vtos(d), "\n");
+  e = spawn();
+  e.velocity = normalize('0 3 4') * 5;
+  bprint("bldosrt-test velocity ", vtos(e.velocity), "\n");
+  if (ftos(5) == "5") bprint("bldosrt-test strings equal\n");
+  else bprint("bldosrt-test strings differ\n");
+  d = normalize('2 0 0') + normalize('0 0 3');
+  bprint("bldosrt-test saved ", vtos(d), "\n");
+  bprint("bldosrt-test fib ", ftos(fib(10)), " sum ", ftos(sum_down(3)), "\n");
+  v = '0 5 0';
+  bprint("bldosrt-test not ", ftos(!v), " ", ftos(!'0 0 0'), "\n");
+  e.a_field_whose_name_is_longer_than_sixty_four_characters_as_some_names_are = '1 2 3';
+  bprint("bldosrt-test long ", vtos(e.a_field_whose_name_is_longer_than_sixty_four_characters_as_some_names_are),
+         " ", ftos(triple(7)), "\n");
+};
+)qc";
+
+// The source with its long names shortened: fteqcc refuses names of 63 characters or more.
+std::string WithShortNames(std::string text) {
+  for (const auto& [long_name, short_name] :
+       {std::pair<std::string, std::string>{"a_field_whose_name_is_longer_than_sixty_four_characters_as_some_names_are",
+                                            "a_field"},
+        {"a_parameter_whose_name_is_longer_than_sixty_four_characters_like_this", "a_parameter"}}) {
+    for (std::size_t at; (at = text.find(long_name)) != std::string::npos;) text.replace(at, long_name.size(), short_name);
+  }
+  return text;
+}
+
+TEST_F(EnginePatchTest, ThePatchedProgramPrintsWhatFteqccsProgramOfTheSameSourcePrints) {
+  if (access(kDarkplacesServer, X_OK) != 0) GTEST_SKIP() << kDarkplacesServer << " is not installed";
+  ASSERT_TRUE(SafeForShell(dir_.Path())) << dir_.Path();
+  const std::string worldspawn = "void() worldspawn = { Report(); };\n";
+  const QuakeCBuild base = CompileQuakeC(
+      dir_ / "base", {{"defs.qc", kQuakeSystemDefs}, {"entry.qc", kQuakeEntryPoints},
+                      {"main.qc", std::string(kBuiltins) + "void() Report = { };\n" + worldspawn}});
+  ASSERT_EQ(base.exit_code, 0) << base.output;
+  const QuakeCBuild whole = CompileQuakeC(
+      dir_ / "whole", {{"defs.qc", kQuakeSystemDefs}, {"entry.qc", kQuakeEntryPoints},
+                       {"main.qc", std::string(kBuiltins) + WithShortNames(kSameSource) + worldspawn}});
+  ASSERT_EQ(whole.exit_code, 0) << whole.output;
+  Run(base.progs, {kSameSource});
+
+  const std::string quake = dir_ / "quake";
+  MakeDirs(quake + "/id1/maps");
+  WriteFile(quake + "/id1/progs.dat", base.progs);
+  WriteFile(quake + "/id1/maps/box.bsp", ReadFile(std::string(BLDOSRT_FIXTURES) + "/box.bsp"));
+  MakeDirs(quake + "/BrlkExec");
+  WriteFile(quake + "/BrlkExec/progs.dat", ReadFile(Out()));
+  MakeDirs(quake + "/whole");
+  WriteFile(quake + "/whole/progs.dat", whole.progs);
+
+  const ServerRun theirs = ServeMap(quake, dir_ / "server-whole", "box", "whole", kTag);
+  const ServerRun ours = ServeMap(quake, dir_ / "server-patched", "box", "BrlkExec", kTag);
+  EXPECT_EQ(ours.exit_code, 0) << ours.EngineText();
+  EXPECT_EQ(theirs.tagged, (std::vector<std::string>{
+                               "bldosrt-test scaled '  6.0   8.0   0.0'",
+                               "bldosrt-test velocity '  0.0   3.0   4.0'",
+                               "bldosrt-test strings equal",
+                               "bldosrt-test saved '  1.0   0.0   1.0'",
+                               "bldosrt-test fib 55 sum 60",
+                               "bldosrt-test not 0 1",
+                               "bldosrt-test long '  1.0   2.0   3.0' 21",
+                           }))
+      << theirs.EngineText();
+  EXPECT_EQ(ours.tagged, theirs.tagged) << ours.EngineText();
+}
+
 }  // namespace
 }  // namespace bldosrt::test
