@@ -64,9 +64,10 @@ package: build
 bench:
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLDOSRT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target bldosrt_bench bldosrt bldosrt_whole_run_bench \
-	  bldosrt_compile_side_by_side bldosrt_scale_run make_bench_package
+	  bldosrt_compile_side_by_side bldosrt_locals_side_by_side bldosrt_scale_run make_bench_package
 	@$(BUILD)-bench/bldosrt_bench
 	@$(BUILD)-bench/bldosrt_compile_side_by_side
+	@$(BUILD)-bench/bldosrt_locals_side_by_side
 	@$(BUILD)-bench/bldosrt_scale_run
 	@$(BUILD)-bench/bldosrt_whole_run_bench
 
