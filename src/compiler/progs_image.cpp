@@ -15,8 +15,8 @@ namespace {
 
 constexpr std::int64_t kMaxBaseDefBytes = 65520;
 constexpr std::size_t kCopyBlock = 16384;
-// The characters of a name that fit the buffer in which a lookup reads it without allocating.
-constexpr std::size_t kShortName = 64;
+// A name is read from the strings lump in pieces of this many characters.
+constexpr std::size_t kNamePiece = 64;
 constexpr std::int64_t kParagraph = 16;
 constexpr std::size_t kStringsPages = 8;
 
@@ -166,7 +166,7 @@ bool NameAtEquals(ProgsImage& image, std::uint32_t offset, std::string_view name
     equal = behind == '\0';
   }
   strings.Seek(offset);
-  char piece[kShortName];
+  char piece[kNamePiece];
   // A name's bytes never hold a NUL: a stored one differs from the name there.
   for (std::size_t at = 0; equal && at < name.size(); at += sizeof piece) {
     const std::size_t size = std::min(sizeof piece, name.size() - at);
@@ -304,7 +304,7 @@ void SetCountersFromHeader(ProgsImage& image) {
 std::string ReadName(ProgsImage& image, std::uint32_t offset, std::size_t most) {
   LumpStore& strings = image.Store(kStrings);
   std::string name;
-  char buffer[kShortName];
+  char buffer[kNamePiece];
   strings.Seek(offset);
   while (name.size() < most) {
     const std::size_t got = strings.Read(buffer, std::min(sizeof buffer, most - name.size()));
