@@ -85,14 +85,10 @@ int main(int argc, char** argv) {
   if (argc > 2 && std::string(argv[1]) == "--runs") runs = std::max(1, std::atoi(argv[2]));
   test::TempDir dir;
   const Files base = BenchBaseProgram().files;
-  Files whole = base;
-  Files bodies;
-  PatchList patches;
-  for (const BenchPatch& patch : BenchPatches(20, 20000)) {
-    bodies.emplace_back(patch.name + ".qc", patch.portable);
-    whole.emplace_back(patch.name + ".qc", patch.portable);
-    patches.push_back({patch.name, patch.portable});
-  }
+  const PortablePatches portable = BenchPortablePatches();
+  const Files& whole = portable.whole;
+  const Files& bodies = portable.bodies;
+  const PatchList& patches = portable.patches;
   const std::size_t body_lines = Lines(bodies);
   const std::size_t base_lines = Lines(base);
 

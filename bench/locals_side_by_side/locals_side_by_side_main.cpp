@@ -86,14 +86,11 @@ int main() {
   using namespace bldosrt::bench;
   test::TempDir dir;
   const Files base = BenchBaseProgram().files;
-  Files whole = base;
-  PatchList patches;
+  const PortablePatches portable = BenchPortablePatches();
+  const Files& whole = portable.whole;
+  const PatchList& patches = portable.patches;
   PatchList full_patches;
-  for (const BenchPatch& patch : BenchPatches(20, 20000)) {
-    whole.emplace_back(patch.name + ".qc", patch.portable);
-    patches.push_back({patch.name, patch.portable});
-    full_patches.push_back({patch.name, patch.text});
-  }
+  for (const BenchPatch& patch : BenchPatches(20, 20000)) full_patches.push_back({patch.name, patch.text});
   const test::ProgsFile base_program = Fteqcc(dir / "base", base, {"-O0"});
   const test::ProgsFile fte_o0 = Fteqcc(dir / "whole_o0", whole, {"-O0"});
   const test::ProgsFile fte_default = Fteqcc(dir / "whole_default", whole, {});

@@ -1813,6 +1813,17 @@ std::vector<BenchPatch> BenchPatches(int count, std::size_t bytes_each) {
   return patches;
 }
 
+PortablePatches BenchPortablePatches() {
+  PortablePatches portable;
+  portable.whole = BenchBaseProgram().files;
+  for (const BenchPatch& patch : BenchPatches(20, 20000)) {
+    portable.bodies.emplace_back(patch.name + ".qc", patch.portable);
+    portable.whole.emplace_back(patch.name + ".qc", patch.portable);
+    portable.patches.push_back({patch.name, patch.portable});
+  }
+  return portable;
+}
+
 std::size_t CountLines(const std::string& text) {
   const auto feeds = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
   return feeds + (!text.empty() && text.back() != '\n' ? 1 : 0);

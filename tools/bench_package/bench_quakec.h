@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "package/patch_record.h"
+
 namespace bldosrt::bench {
 
 // The QuakeC of the benchmark packages: a base program in the manner of Quake's own (the
@@ -27,6 +29,16 @@ struct BenchPatch {
 };
 // `count` patches of about `bytes_each` bytes; the same every time.
 std::vector<BenchPatch> BenchPatches(int count, std::size_t bytes_each);
+
+// The same function bodies for two compilers: the portable part of the 20 benchmark patches of
+// about 20,000 bytes each, as files after the base program's (a whole program for fteqcc), as
+// those files alone, and as patches for the patch compiler.
+struct PortablePatches {
+  std::vector<std::pair<std::string, std::string>> whole;
+  std::vector<std::pair<std::string, std::string>> bodies;
+  PatchList patches;
+};
+PortablePatches BenchPortablePatches();
 
 // Lines of a text (line feeds, and a last line without one).
 std::size_t CountLines(const std::string& text);
