@@ -1,6 +1,7 @@
 #include "compiler/statements.h"
 
 #include <bit>
+#include <utility>
 
 #include "compiler/compile_patches.h"
 #include "compiler/declarations.h"
@@ -182,7 +183,10 @@ void KeepInherited(CompilerContext& context, const DefRecord& def, std::int32_t 
   const std::uint16_t holder = AddGlobal(image, static_cast<std::uint32_t>(number));
   context.local_names->Insert("INHERITED", DefRecord{qc_type::kFunction, holder, 0});
   const auto declared = context.declared_functions.find(def.offset);
-  if (declared != context.declared_functions.end()) context.declared_functions[holder] = declared->second;
+  if (declared != context.declared_functions.end()) {
+    TypeSpec replaced_spec = declared->second;  // copied before the table may grow
+    context.declared_functions[holder] = std::move(replaced_spec);
+  }
   const std::uint32_t name = AddString(image, "inherited_" + written_name);
   AppendGlobalDef(image, DefRecord{qc_type::kFunction, holder, name});
   replaced.name = static_cast<std::int32_t>(name);
