@@ -190,8 +190,8 @@ void ExtractFile(RunContext& run, RunState& state, const PackageEntry& entry) {
   if (name.size() >= 9 && SameText(std::string_view(name).substr(0, 9), "progs.dat")) {
     const FirstImpulseName first = FirstImpulseFromName(std::string_view(name).substr(9));
     if (first.out_of_range) {
-      FatalError(run.console, "The first impulse number of Progs.dat (" + first.number +
-                                  ") is out of the range that Quake can send (1 to 255)");
+      // Short enough for the 77 columns of a log line.
+      FatalError(run.console, "Invalid first impulse for Progs.dat : " + first.number + " (Quake sends 1 to 255)");
     }
     state.FirstImpulse = first.impulse;
     // Engines on case-sensitive systems open exactly this name.

@@ -35,7 +35,7 @@ TEST(PatchedRun, AnImpulseThatQuakeCannotSendStopsTheRunWithAnError) {
   struct Case {
     std::string progs_name, patch, message;
   } cases[] = {
-      {"progs.dat 0", kBindPatch, "The first impulse number of Progs.dat (0) is out of the range that Quake can send (1 to 255)"},
+      {"progs.dat 0", kBindPatch, "Invalid first impulse for Progs.dat : 0 (Quake sends 1 to 255)"},
       {"progs.dat 255", two_binds, "Impulse number 256 is out of the range that Quake can send (1 to 255)"},
   };
   for (const Case& c : cases) {

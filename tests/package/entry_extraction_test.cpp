@@ -297,8 +297,8 @@ TEST_F(DirectExtractionTest, AFirstImpulseThatQuakeCannotSendEndsTheRun) {
     PackageBuilder().Add("progs", EntryType::kFileDef, FileDefData("program", name)).WriteTo(dir_ / "p.blx");
     terminal_.PushKeys({27});
     EXPECT_THROW(Extract("p"), EndRunRequest);
-    EXPECT_EQ(console_.log.lines.back(), std::string("\x4eThe first impulse number of Progs.dat (") + number +
-                                             ") is out of the range that Quake can send (1 to 255)");
+    EXPECT_EQ(console_.log.lines.back(), std::string("\x4eInvalid first impulse for Progs.dat : ") + number +
+                                             " (Quake sends 1 to 255)");
     EXPECT_FALSE(test::PathExists(Work("progs.dat")));
   }
 }
