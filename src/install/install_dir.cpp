@@ -46,12 +46,10 @@ std::vector<std::string> ReadBatchLines(ReadStream& input, const char* name) {
 bool IsSettingLine(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
 
 std::string ReadSetting(Console& console, std::string_view key) {
-  ReadStream input;
-  if (!input.Open(kBatchName)) FatalError(console, "File not found : BL.BAT");
-  for (const std::string& line : ReadBatchLines(input, kBatchName)) {
-    if (IsSettingLine(line, key)) return Cut(DosTextOrFatal(console, line), kMaxString).substr(key.size());
-  }
-  return {};
+  const std::optional<std::string> line = SettingLine(key);
+  if (!line) FatalError(console, "File not found : BL.BAT");
+  if (line->empty()) return {};
+  return SettingDirectory(DosTextOrFatal(console, *line), key);
 }
 
 // A line of the old BL.BAT as the new one holds it: UTF-8, at most 255 characters. A line with
@@ -110,12 +108,39 @@ void ExpandHomeDirectory(Console& console, std::string& answer) {
 
 }  // namespace
 
+std::optional<std::string> SettingLine(std::string_view key) {
+  ReadStream input;
+  if (!input.Open(kBatchName)) return std::nullopt;
+  for (std::string& line : ReadBatchLines(input, kBatchName)) {
+    if (IsSettingLine(line, key)) return std::move(line);
+  }
+  return std::string();
+}
+
+void DropTrailingSeparator(std::string& directory) {
+  if (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
+}
+
+std::string SettingDirectory(std::string_view dos_line, std::string_view key) {
+  return Cut(std::string(dos_line), kMaxString).substr(key.size());
+}
+
 bool ProbeExists(std::string_view directory, std::string_view probe) {
-  const std::string path = std::string(directory) + std::string(probe);
-  if (EntryExists(path)) return true;
+  std::string_view name = probe;
+  if (!name.empty() && (name.front() == '\\' || name.front() == '/')) name.remove_prefix(1);
   constexpr std::string_view kExtension = ".EXE";
-  if (probe.size() > kExtension.size() && SameText(probe.substr(probe.size() - kExtension.size()), kExtension)) {
-    return EntryExists(path.substr(0, path.size() - kExtension.size()));
+  const bool has_extension =
+      name.size() > kExtension.size() && SameText(name.substr(name.size() - kExtension.size()), kExtension);
+  const std::string_view plain = has_extension ? name.substr(0, name.size() - kExtension.size()) : name;
+  // Only a program counts: a directory named quake (an engine's build tree) or qbsp (a tool
+  // suite's build directory) would be written into BL.BAT for good and fail only when bl runs it.
+  // The listing's pattern holds no wildcard, so it matches the name alone, letter case ignored.
+  // An empty directory puts the probe at the root, as directory + probe reads.
+  const std::string listed = directory.empty() ? std::string("\\") : std::string(directory);
+  for (const std::string_view wanted : {name, plain}) {
+    for (const DirectoryEntry& entry : ListDirectory(listed, wanted)) {
+      if (entry.regular_file) return true;
+    }
   }
   return false;
 }
@@ -125,8 +150,7 @@ std::string FindInstallDir(Console& console, const InstallCheck& check) {
   if (directory.empty()) FatalError(console, "Invalid file : BL.BAT. Please reinstall the program.");
   bool asked = false;
   for (;;) {
-    // Either separator may end a typed directory; one is dropped, as the probe brings its own.
-    if (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
+    DropTrailingSeparator(directory);
     if (ProbeExists(directory, check.probe)) break;
     if (asked) {
       LogLine(console, "Wrong input. File not found : " + directory + std::string(check.probe), log_attr::kRejected);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,14 +19,27 @@ inline constexpr InstallCheck kQuakeCheck{"set QUAKE=", "Where is Quake ?", "\\Q
 inline constexpr InstallCheck kToolCheck{
     "set TOOLDIR=", "Where are the QBSP, VIS and LIGHT utilities ?", "\\QBSP.EXE"};
 
+// The first setting line of BL.BAT (current directory, any letter case) that begins with `key`,
+// whole and in the bytes the file holds; empty when there is none, none when BL.BAT cannot be
+// opened.
+std::optional<std::string> SettingLine(std::string_view key);
+
+// The directory of a setting line (in code page 437) as FindInstallDir takes it: the line cut to
+// 255 characters, without its key.
+std::string SettingDirectory(std::string_view dos_line, std::string_view key);
+
+// Either separator may end a directory; one is dropped, as the probe brings its own.
+void DropTrailingSeparator(std::string& directory);
+
 // Reads the check's setting from BL.BAT in the current directory, asks the player until the
 // directory holds the probe, and writes an answer back into BL.BAT (through BL.BAK). Returns the
 // accepted directory without a trailing "\". Esc at the prompt ends the run with " /stop"; a
 // missing or invalid BL.BAT is a fatal error; a failed rewrite throws an IoError.
 std::string FindInstallDir(Console& console, const InstallCheck& check);
 
-// A probe "\NAME.EXE" is found when the directory holds an entry NAME.EXE or NAME, letter case
-// ignored: executables on this system carry no extension.
+// A probe "\NAME.EXE" is found when the directory holds a regular file (or a link to one) named
+// NAME.EXE or NAME, letter case ignored: executables on this system carry no extension. A
+// directory of that name does not count.
 bool ProbeExists(std::string_view directory, std::string_view probe);
 
 }  // namespace bldosrt

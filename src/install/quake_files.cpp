@@ -1,5 +1,8 @@
 #include "install/quake_files.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "install/names.h"
 #include "platform/byte_cursor.h"
 #include "platform/char_arrays.h"
@@ -44,6 +47,39 @@ bool ReadPakEntry(ReadStream& stream, PakEntry& entry) {
   return true;
 }
 
+// The number n of an archive named PAKn.PAK (letter case ignored), or none for any other name.
+std::optional<unsigned long> ArchiveNumber(std::string_view name) {
+  constexpr std::string_view kStart = "PAK";
+  constexpr std::string_view kEnd = ".PAK";
+  if (name.size() <= kStart.size() + kEnd.size() || !SameText(name.substr(0, kStart.size()), kStart) ||
+      !SameText(name.substr(name.size() - kEnd.size()), kEnd)) {
+    return std::nullopt;
+  }
+  const std::string_view digits = name.substr(kStart.size(), name.size() - kStart.size() - kEnd.size());
+  // More digits than any archive number has would overflow; such a name sorts among the others.
+  if (digits.size() > 9) return std::nullopt;
+  unsigned long number = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + static_cast<unsigned long>(c - '0');
+  }
+  return number;
+}
+
+// Quake itself reads pak0.pak, pak1.pak, ... in the order of their numbers, and a DOS listing
+// gave them in that order; a Linux listing comes in hash order. So numbered archives come first
+// by number (by name between equal numbers such as PAK1 and pak01), then the others by name.
+bool ArchiveComesFirst(const DirectoryEntry& a, const DirectoryEntry& b) {
+  const std::optional<unsigned long> number_a = ArchiveNumber(a.name);
+  const std::optional<unsigned long> number_b = ArchiveNumber(b.name);
+  if (number_a.has_value() != number_b.has_value()) return number_a.has_value();
+  if (number_a && *number_a != *number_b) return *number_a < *number_b;
+  const std::string lower_a = LowerCased(a.name);
+  const std::string lower_b = LowerCased(b.name);
+  if (lower_a != lower_b) return lower_a < lower_b;
+  return a.name < b.name;
+}
+
 }  // namespace
 
 std::unique_ptr<ReadStream> FindInPak(std::string_view pak, std::string_view name) {
@@ -70,8 +106,10 @@ std::vector<std::string> PakFileNames(std::string_view pak) {
 
 std::vector<std::string> QuakeArchives(std::string_view quake_directory) {
   const std::string id1 = std::string(quake_directory) + "\\ID1\\";
+  std::vector<DirectoryEntry> listed = ListDirectory(id1, "*.PAK");
+  std::sort(listed.begin(), listed.end(), ArchiveComesFirst);
   std::vector<std::string> archives;
-  for (const DirectoryEntry& entry : ListDirectory(id1, "*.PAK")) {
+  for (const DirectoryEntry& entry : listed) {
     // Only regular files are archives: opening a FIFO or a device of that name could block.
     if (entry.regular_file) archives.push_back(entry.host_path);
   }

@@ -278,6 +278,8 @@ void ExtractEntry(RunContext& run, RunState& state, const PackageEntry& entry, c
 }  // namespace
 
 bool IsSafeMapName(std::string_view name) {
+  // The batch hands the name to the map tools and the engine, which would read "-fast" as an option.
+  if (name.starts_with('-')) return false;
   for (char c : name) {
     const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
                          c == '-' || c == '.';

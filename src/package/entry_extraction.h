@@ -15,7 +15,7 @@ namespace bldosrt {
 void ExtractEntries(RunContext& run, RunState& state, const std::vector<PackageEntry>& directory);
 
 // A map or BSP name that may go into the exit line, which the batch runs as a command line: only
-// letters, digits, "_", "-" and ".".
+// letters, digits, "_", "-" and ".", and no "-" in front, where a tool would take it for an option.
 bool IsSafeMapName(std::string_view name);
 
 // The first impulse that a packaged progs.dat named "progs.dat" + rest asks for: the rest (blanks

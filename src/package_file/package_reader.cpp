@@ -18,8 +18,13 @@ std::size_t NamePartStart(const std::string& name) {
 
 bool OpenPackage(Console& console, const std::string& name, ReadStream& stream,
                  std::vector<PackageEntry>& directory) {
-  std::uint8_t header_bytes[kPackageHeaderSize];
   if (!stream.Open(name)) return false;
+  return ReadPackageDirectory(console, name, stream, directory);
+}
+
+bool ReadPackageDirectory(Console& console, const std::string& name, ReadStream& stream,
+                          std::vector<PackageEntry>& directory) {
+  std::uint8_t header_bytes[kPackageHeaderSize];
   stream.Read(header_bytes, sizeof header_bytes);
   if (stream.Failed()) {
     stream.Close();
@@ -63,12 +68,22 @@ CompletedPackageName CompletePackageName(const std::string& argument) {
   return completed;
 }
 
+bool OpenCommandLineFile(ReadStream& stream, const std::string& package_name) {
+  // A name that came as no UTF-8 holds the host's own bytes: an archive from DOS keeps its names
+  // in code page 437 bytes, and such a file is found by them before their UTF-8 form is tried.
+  const bool beyond_ascii = std::any_of(package_name.begin(), package_name.end(),
+                                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  if (beyond_ascii && package_name.find('\\') == std::string::npos && stream.OpenHostPath(package_name)) return true;
+  return stream.Open(package_name);
+}
+
 void OpenCommandLinePackage(Console& console, PackageState& state, const std::string& argument) {
   CompletedPackageName completed = CompletePackageName(argument);
   state.PackageName = std::move(completed.package_name);
   state.DescriptionFileName = std::move(completed.description_file_name);
   auto stream = std::make_unique<ReadStream>();
-  if (!OpenPackage(console, state.PackageName, *stream, state.PackageDirectory)) {
+  if (!OpenCommandLineFile(*stream, state.PackageName) ||
+      !ReadPackageDirectory(console, state.PackageName, *stream, state.PackageDirectory)) {
     FatalError(console, "File not found : " + state.PackageName);
   }
   state.PackageStream = stream.get();

@@ -30,6 +30,15 @@ inline constexpr std::size_t kMaxDirectoryBytes = 65535;
 bool OpenPackage(Console& console, const std::string& name, ReadStream& stream,
                  std::vector<PackageEntry>& directory);
 
+// The rest of OpenPackage on a stream opened on the package: false (and the stream closed) when
+// the file is shorter than the header; the same fatal errors.
+bool ReadPackageDirectory(Console& console, const std::string& name, ReadStream& stream,
+                          std::vector<PackageEntry>& directory);
+
+// Opens the file of a completed command-line package name: a name beyond ASCII first by its
+// bytes as they stand (the host's own name when the argument was no UTF-8), then as a DOS name.
+bool OpenCommandLineFile(ReadStream& stream, const std::string& package_name);
+
 // Completes command-line argument `argument` into PackageName and DescriptionFileName and opens
 // it as the current top-level package; "File not found : " + name is fatal.
 void OpenCommandLinePackage(Console& console, PackageState& state, const std::string& argument);

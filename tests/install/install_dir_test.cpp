@@ -1,6 +1,7 @@
 #include "install/install_dir.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/io_error.h"
 #include "platform/memory_terminal.h"
@@ -49,6 +50,36 @@ TEST_F(InstallDirTest, AnExecutableWithoutExtensionPassesTheProbe) {
   WriteFile(dir_ / "linux/quake", "");
   WriteFile(dir_ / "BL.BAT", "set QUAKE=" + (dir_ / "linux") + "\r\n");
   EXPECT_EQ(Find(), dir_ / "linux");
+}
+
+// Only a program passes: an engine's build tree holds a directory quake, a tool suite's build
+// directory one named qbsp; a link passes when it leads to a file.
+TEST_F(InstallDirTest, TheProbeCountsARegularFileOrALinkToOneNotADirectory) {
+  struct Case {
+    const char* made;  // "dir", "file", "link to file", "link to dir", "dangling link"
+    const char* name;
+    bool passes;
+  } cases[] = {
+      {"dir", "quake", false},        {"dir", "QUAKE.EXE", false},         {"file", "Quake", true},
+      {"file", "quake.exe", true},    {"link to file", "quake", true},     {"link to dir", "quake", false},
+      {"dangling link", "quake", false},
+  };
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.made) + " " + c.name);
+    const std::string directory = dir_ / ("probe" + std::to_string(++round));
+    test::MakeDirs(directory + "/target-dir");
+    WriteFile(directory + "/target-file", "");
+    const std::string entry = directory + "/" + c.name;
+    const std::string made = c.made;
+    if (made == "dir") test::MakeDirs(entry);
+    if (made == "file") WriteFile(entry, "");
+    const char* target = made == "link to file" ? "target-file" : made == "link to dir" ? "target-dir" : "nothing";
+    if (made.find("link") != std::string::npos) {
+      ASSERT_EQ(symlink(target, entry.c_str()), 0);
+    }
+    EXPECT_EQ(ProbeExists(directory, "\\QUAKE.EXE"), c.passes);
+  }
 }
 
 TEST_F(InstallDirTest, AsksUntilTheAnswerHoldsTheProbeAndRewritesOnlyTheFirstSetting) {

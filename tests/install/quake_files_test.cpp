@@ -50,15 +50,35 @@ TEST_F(QuakeFilesTest, FindsFilesInArchivesLaidOutAsOnLinuxOrOnDos) {
   }
 }
 
-TEST_F(QuakeFilesTest, TheFirstListedArchiveWinsAndAnArchiveWinsOverAPlainFile) {
+TEST_F(QuakeFilesTest, TheFirstArchiveWinsAndAnArchiveWinsOverAPlainFile) {
   test::MakeDirs(dir_ / "q/id1");
-  WriteFile(dir_ / "q/id1/pak0.pak", PakArchive({{"progs.dat", ToBytes("zero")}, {"progs.dat", ToBytes("twice")}}));
+  // Made in reverse, so that a listing in creation order or its reverse would not pass by chance.
   WriteFile(dir_ / "q/id1/pak1.pak", PakArchive({{"progs.dat", ToBytes("one!")}}));
+  WriteFile(dir_ / "q/id1/pak0.pak", PakArchive({{"progs.dat", ToBytes("zero")}, {"progs.dat", ToBytes("twice")}}));
   WriteFile(dir_ / "q/id1/progs.dat", "file");
   WriteFile(dir_ / "q/id1/notes.txt", PakArchive({{"progs.dat", ToBytes("note")}}));
-  const std::vector<DirectoryEntry> listed = ListDirectory(dir_ / "q/id1", "*.PAK");
-  ASSERT_EQ(listed.size(), 2u);
-  EXPECT_EQ(Found(dir_ / "q", "progs.dat", 4), listed[0].name == "pak0.pak" ? "zero" : "one!");
+  EXPECT_EQ(Found(dir_ / "q", "progs.dat", 4), "zero");
+}
+
+// Numbered archives by their number, whatever the listing order and letter case, then the
+// others by name; the same archives created in several orders list alike.
+TEST_F(QuakeFilesTest, ArchivesAreTakenInTheOrderOfTheirNumbersThenByName) {
+  const std::vector<std::string> expected = {"PAK0.PAK", "pak1.pak", "pak2.pak", "Pak10.pak", "addon.pak", "zz.PAK"};
+  const std::vector<std::vector<std::string>> creation_orders = {
+      {"zz.PAK", "Pak10.pak", "pak2.pak", "addon.pak", "pak1.pak", "PAK0.PAK"},
+      {"pak1.pak", "addon.pak", "PAK0.PAK", "zz.PAK", "pak2.pak", "Pak10.pak"},
+      expected,
+  };
+  int round = 0;
+  for (const std::vector<std::string>& order : creation_orders) {
+    const std::string quake = dir_ / ("q" + std::to_string(++round));
+    test::MakeDirs(quake + "/id1");
+    for (const std::string& name : order) WriteFile(quake + "/id1/" + name, PakArchive({{"progs.dat", ToBytes(name)}}));
+    std::vector<std::string> archives;
+    for (const std::string& archive : QuakeArchives(quake)) archives.push_back(archive.substr(archive.rfind('/') + 1));
+    EXPECT_EQ(archives, expected) << quake;
+    EXPECT_EQ(Found(quake, "progs.dat", 8), "PAK0.PAK") << quake;
+  }
 }
 
 TEST_F(QuakeFilesTest, APlainFileIsTheLastResort) {

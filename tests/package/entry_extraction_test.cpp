@@ -416,9 +416,10 @@ TEST_F(DirectExtractionTest, APatchOfTheLargestSizeIsKeptWhole) {
   EXPECT_EQ(state_.PatchList[0].text, text);
 }
 
-// Names that would leave the working directory, or put a command into the exit line.
+// Names that would leave the working directory, or put a command or an option into the exit line.
 TEST_F(DirectExtractionTest, HostileNamesWriteNothingAnywhere) {
-  const char* map_names[] = {"../x", "..\\x", "\\abs", "/abs", "c:x", "a/../..", "&del *.*", "a;rm -rf", "a|b", "$(x)", "`x`"};
+  const char* map_names[] = {"../x", "..\\x", "\\abs", "/abs", "c:x", "a/../..", "&del *.*", "a;rm -rf", "a|b", "$(x)", "`x`",
+                             "-fast", "-game"};
   const char* file_names[] = {"\\x.txt",      "/tmp/x.txt",   "../x.txt", "..\\x.txt", "a/../../x.txt",
                               "C:\\x.txt",   "sub\\..\\..\\x", "..",       "progs.dat/../../x"};
   PackageBuilder builder;

@@ -39,22 +39,18 @@ class TextureListMakerTest : public ::testing::Test {
   std::string Quake() const { return dir_ / "quake"; }
   std::string Id1(const std::string& name) const { return dir_ / ("quake/id1/" + name); }
 
-  // Two archives and plain maps whose names overlap: the archive listed first holds e1m1, the one
-  // listed second a shadowed copy of it and e1m2, and id1/maps a shadowed e1m2 and maps of its own.
+  // Two archives and plain maps whose names overlap: the archive taken first holds e1m1, the one
+  // taken second a shadowed copy of it and e1m2, and id1/maps a shadowed e1m2 and maps of its own.
   void WriteOverlappingInstallation() {
-    WriteFile(Id1("pak0.pak"), "");
-    WriteFile(Id1("PAK1.PAK"), "");
-    const std::vector<DirectoryEntry> listed = ListDirectory(Id1(""), "*.PAK");
-    ASSERT_EQ(listed.size(), 2u);
-    WriteFile(Id1(listed[0].name),
+    WriteFile(Id1("PAK1.PAK"),
+              PakArchive({{"MAPS/E1M1.BSP", MapOf({"shadowed"})},
+                          {"maps/e1m2.bsp", MapOf({"wall1", "Metal2", "a+", "a", "a_b", "key=value"})}}));
+    WriteFile(Id1("pak0.pak"),
               PakArchive({{"progs.dat", test::ToBytes("programs")},
                           {"maps/e1m1.bsp", MapOf({"WALL1", "+0slime", "+1slime", "*water0", "sky1", "wall1"})},
                           {"maps/e1m1.lit", MapOf({"lit"})},
                           {"maps/sub/deep.bsp", MapOf({"deep"})},
                           {"sound/maps/x.bsp", MapOf({"sound"})}}));
-    WriteFile(Id1(listed[1].name),
-              PakArchive({{"MAPS/E1M1.BSP", MapOf({"shadowed"})},
-                          {"maps/e1m2.bsp", MapOf({"wall1", "Metal2", "a+", "a", "a_b", "key=value"})}}));
     WriteFile(Id1("maps/e1m2.bsp"), MapOf({"plain_copy"}));
     WriteFile(Id1("maps/Plain.BSP"), MapOf({"wall1", "plain1"}));
     WriteFile(Id1("maps/old.bsp"), MapOf({"old"}, 30));
@@ -81,6 +77,20 @@ TEST_F(TextureListMakerTest, ListsEachTextureWithTheFirstMapThatTheLookupHandsOu
                                                        "sky1=e1m1", "wall1=e1m1"}));
   EXPECT_EQ(made.map_count, 3u);  // old.bsp is of version 30
   EXPECT_EQ(made.texture_count, made.list.items.size());
+}
+
+// Archives come by their numbers, as the Quake file lookup takes them, whatever order the
+// directory lists them in: each texture goes with the map of the lowest-numbered archive.
+TEST_F(TextureListMakerTest, ArchivesAreReadInTheOrderOfTheirNumbers) {
+  for (int number : {10, 3, 2, 1, 0}) {
+    const std::string n = std::to_string(number);
+    WriteFile(Id1("pak" + n + ".pak"),
+              PakArchive({{"maps/e" + n + ".bsp", MapOf({"shared", "own" + n})}, {"maps/same.bsp", MapOf({"same" + n})}}));
+  }
+  EXPECT_EQ(QuakeMapNames(Quake()), (std::vector<std::string>{"e0", "same", "e1", "e2", "e3", "e10"}));
+  EXPECT_EQ(MakeTextureList(Quake()).list.items,
+            (std::vector<std::string>{"own0=e0", "own10=e10", "own1=e1", "own2=e2", "own3=e3", "same0=same",
+                                      "shared=e0"}));
 }
 
 TEST_F(TextureListMakerTest, TheStoredListIsWhatTheRunTimeLoads) {

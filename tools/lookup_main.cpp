@@ -1,0 +1,158 @@
+// bldosrt-lookup: answers bl's questions about the player's installation with the run-time's own
+// code, so that bl finds every file as bldosrt does (letter case ignored, "\" and "/" alike, the
+// same BL.BAT reading) and never keeps a second set of rules in the shell.
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/run_main.h"
+#include "install/install_dir.h"
+#include "package_file/package_reader.h"
+#include "platform/cp437.h"
+#include "platform/curses_terminal.h"
+#include "platform/dos_files.h"
+#include "platform/host_text.h"
+#include "platform/io_error.h"
+#include "screen/end_run_request.h"
+#include "textures/rebuilt_textures.h"
+
+namespace {
+
+constexpr const char* kProgram = "bldosrt-lookup";
+
+constexpr const char* kUsage =
+    "Usage: bldosrt-lookup setting QUAKE|TOOLDIR\n"
+    "       bldosrt-lookup quake-directory\n"
+    "       bldosrt-lookup path NAME\n"
+    "       bldosrt-lookup package NAME\n"
+    "       bldosrt-lookup rebuilt-textures BSP WAD\n"
+    "\n"
+    "Answers bl's questions about the installation as the Brimlock run-time bldosrt would, from\n"
+    "the directory that holds BL.BAT:\n"
+    "  setting KEY        the directory of BL.BAT's \"set KEY=\" line as a path; exit 1 without one\n"
+    "  quake-directory    the Quake directory after bldosrt's own check: when the setting names\n"
+    "                     no Quake directory, bldosrt's question \"Where is Quake ?\" on the\n"
+    "                     terminal, and the answer written back into BL.BAT; nothing when the\n"
+    "                     player pressed Esc (the exit line \" /stop\" is appended as bldosrt does)\n"
+    "  path NAME          the path of a DOS name (letter case ignored); exit 1 when none exists\n"
+    "  package NAME       the package file that bldosrt opens for the name; exit 1 when none\n"
+    "  rebuilt-textures   exit 1, with a count, when the BSP that a map tool rebuilt left texture\n"
+    "                     slots empty for the textures of WAD (the tool did not find the WAD)\n";
+
+int Usage() {
+  std::fputs(kUsage, stderr);
+  return 2;
+}
+
+void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
+
+// A setting's directory as FindInstallDir takes it (a DOS name); none without BL.BAT or a
+// setting, or when the directory holds a character beyond code page 437.
+std::optional<std::string> SettingDirectoryOf(const std::string& name) {
+  const std::string key = "set " + name + "=";
+  const std::optional<std::string> line = bldosrt::SettingLine(key);
+  if (!line || line->empty()) return std::nullopt;
+  const bldosrt::DosText dos = bldosrt::HostTextToDos(*line);
+  if (dos.outside) return std::nullopt;
+  std::string directory = bldosrt::SettingDirectory(dos.text, key);
+  bldosrt::DropTrailingSeparator(directory);
+  if (directory.empty()) return std::nullopt;
+  return directory;
+}
+
+int Setting(const std::string& name) {
+  if (name != "QUAKE" && name != "TOOLDIR") return Usage();
+  const std::optional<std::string> directory = SettingDirectoryOf(name);
+  if (!directory) return 1;
+  PrintLine(bldosrt::HostPath(*directory));
+  return 0;
+}
+
+// The Quake check of bldosrt's start, on the terminal only when it has to ask.
+int QuakeDirectory() {
+  const std::optional<std::string> set = SettingDirectoryOf("QUAKE");
+  if (set && bldosrt::ProbeExists(*set, bldosrt::kQuakeCheck.probe)) {
+    PrintLine(bldosrt::HostPath(*set));
+    return 0;
+  }
+  bldosrt::CursesTerminal terminal;
+  bldosrt::Crt crt(terminal);
+  bldosrt::Console console(crt);
+  bldosrt::RunContext context(console);
+  std::string directory;
+  try {
+    try {
+      bldosrt::InitScreen(console);
+      directory = bldosrt::FindInstallDir(console, bldosrt::kQuakeCheck);
+    } catch (const bldosrt::EndRunRequest& request) {
+      bldosrt::EndRun(context, request.exit_arguments);
+    }
+  } catch (const bldosrt::RunEnded& ended) {
+    return ended.exit_code;
+  }
+  crt.Finish();
+  PrintLine(bldosrt::HostPath(directory));
+  return 0;
+}
+
+int Path(const std::string& name) {
+  const bldosrt::DosText dos = bldosrt::HostTextToDos(name);
+  if (dos.outside || !bldosrt::EntryExists(dos.text)) return 1;
+  PrintLine(bldosrt::HostPath(dos.text));
+  return 0;
+}
+
+// The completed name of the package on stdout either way, for bl's message.
+int Package(const std::string& name) {
+  const bldosrt::DosText dos = bldosrt::HostTextToDos(name);
+  const std::string completed = bldosrt::CompletePackageName(dos.text).package_name;
+  PrintLine(bldosrt::DosToHostText(completed));
+  bldosrt::ReadStream stream;
+  return !dos.outside && bldosrt::OpenCommandLineFile(stream, completed) ? 0 : 1;
+}
+
+int RebuiltTextures(const std::string& bsp_path, const std::string& wad_path) {
+  bldosrt::ReadStream bsp;
+  if (!bsp.OpenHostPath(bsp_path)) {
+    PrintLine("no " + bsp_path);
+    return 1;
+  }
+  std::set<std::string> wad_names;
+  bldosrt::ReadStream wad;
+  if (wad.OpenHostPath(wad_path)) wad_names = bldosrt::WadLumpNames(wad).value_or(std::set<std::string>{});
+  const std::optional<bldosrt::RebuiltTextures> rebuilt = bldosrt::CheckRebuiltTextures(bsp, wad_names);
+  if (!rebuilt || rebuilt->empty_slots == 0) return 0;
+  PrintLine(std::to_string(rebuilt->empty_slots) + " of its " + std::to_string(rebuilt->slots) +
+            " texture slots are empty");
+  return 1;
+}
+
+int Dispatch(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return Usage();
+  const std::string& command = arguments[0];
+  if (command == "--help" && arguments.size() == 1) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (command == "setting" && arguments.size() == 2) return Setting(arguments[1]);
+  if (command == "quake-directory" && arguments.size() == 1) return QuakeDirectory();
+  if (command == "path" && arguments.size() == 2) return Path(arguments[1]);
+  if (command == "package" && arguments.size() == 2) return Package(arguments[1]);
+  if (command == "rebuilt-textures" && arguments.size() == 3) return RebuiltTextures(arguments[1], arguments[2]);
+  return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Dispatch(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, bldosrt::Cp437ToUtf8(error.what()).c_str());
+    return 2;
+  }
+}
