@@ -43,7 +43,8 @@ class BlFixture : public ::testing::Test {
     MakeDirs(dir_ / "tools");
     MakeDirs(dir_ / "bin");
     MakeDirs(dir_ / "host");
-    for (const char* program : {"sh", "sed", "head", "tail", "tr", "find", "cat", "dirname", "basename", "mkdir"}) {
+    for (const char* program : {"sh", "sed", "head", "tail", "tr", "find", "cat", "dirname", "basename", "mkdir", "ln", "rm",
+                                "cp"}) {
       for (const std::string directory : {"/usr/bin/", "/bin/"}) {
         if (access((directory + program).c_str(), X_OK) != 0) continue;
         EXPECT_EQ(symlink((directory + program).c_str(), (dir_ / "host/" + program).c_str()), 0) << program;
@@ -57,6 +58,7 @@ class BlFixture : public ::testing::Test {
     WriteFile(dir_ / "BL.BAT", "@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
     WriteFile(dir_ / "castle.blx", PackageBuilder().Build());
     EXPECT_EQ(symlink(BLDOSRT_TEXTURE_LIST_BINARY, (dir_ / "bin/bldosrt-texture-list").c_str()), 0);
+    EXPECT_EQ(symlink(BLDOSRT_LOOKUP_BINARY, (dir_ / "bin/bldosrt-lookup").c_str()), 0);
     RuntimeAppends("BL.BAT /b castle /q +map castle");
   }
 
