@@ -126,8 +126,7 @@ int RebuiltTextures(const std::string& bsp_path, const std::string& wad_path) {
   if (wad.OpenHostPath(wad_path)) wad_names = bldosrt::WadLumpNames(wad).value_or(std::set<std::string>{});
   const std::optional<bldosrt::RebuiltTextures> rebuilt = bldosrt::CheckRebuiltTextures(bsp, wad_names);
   if (!rebuilt || rebuilt->empty_slots == 0) return 0;
-  PrintLine(std::to_string(rebuilt->empty_slots) + " of its " + std::to_string(rebuilt->slots) +
-            " texture slots are empty");
+  PrintLine(std::to_string(rebuilt->empty_slots) + " of " + std::to_string(rebuilt->slots) + " texture slots empty");
   return 1;
 }
 

@@ -96,7 +96,7 @@ class BlFixture : public ::testing::Test {
     }
     std::vector<std::string> argv = {
         "/bin/sh", "-c", "cd \"$0\" && unset QUAKE_ENGINE && " + settings + " exec " + ShellWord(bl_) + " \"$@\" 2>" + ShellWord(dir_ / "errors"),
-        dir_.Path()};
+        player_.empty() ? dir_.Path() : player_};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const ProgramResult run = RunProgram(argv);
     return {run.exit_code, run.output, ReadText(dir_ / "errors")};
@@ -107,6 +107,7 @@ class BlFixture : public ::testing::Test {
 
   TempDir dir_;
   std::string bl_ = kBl;
+  std::string player_;  // the directory bl runs in, when not dir_ itself
 };
 
 }  // namespace bldosrt::test

@@ -89,6 +89,14 @@ void MountReadOnly(const std::string& host_directory) {
   }
 }
 
+void MakeReadOnlyInPlace(const std::string& host_directory) {
+  const char* path = host_directory.c_str();
+  if (mount(path, path, nullptr, MS_BIND, nullptr) != 0 ||
+      mount(nullptr, path, nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    Fail("making " + host_directory + " read-only");
+  }
+}
+
 void Unmount(const std::string& host_directory) {
   if (umount2(host_directory.c_str(), MNT_DETACH) != 0) Fail("unmounting " + host_directory);
 }

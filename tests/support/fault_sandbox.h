@@ -23,6 +23,8 @@ bool OwnMountNamespace();
 // files take that much. Read-only: writes and creations fail with EROFS, also for root.
 void MountSmallDisk(const std::string& host_directory, std::uint64_t bytes);
 void MountReadOnly(const std::string& host_directory);
+// The directory as it is, files included, made read-only (a bind mount of itself).
+void MakeReadOnlyInPlace(const std::string& host_directory);
 void Unmount(const std::string& host_directory);
 // Writes a file that takes all the space of the disk it lies on but `free_bytes`.
 void FillDisk(const std::string& host_path, std::uint64_t free_bytes);

@@ -53,6 +53,29 @@ WadFile ReadWad(const Bytes& file) {
   return wad;
 }
 
+Bytes WadFileData(const std::vector<Miptex>& textures) {
+  ByteWriter records;
+  ByteWriter directory;
+  for (const Miptex& texture : textures) {
+    const Bytes record = MiptexRecord(texture);
+    directory.PutI32(static_cast<std::int32_t>(kHeaderSize + records.Size()));
+    directory.PutI32(static_cast<std::int32_t>(record.size()));
+    directory.PutI32(static_cast<std::int32_t>(record.size()));
+    directory.PutU8(0x44);
+    directory.PutU8(0);
+    directory.PutU16(0);
+    directory.PutChars(texture.name, kNameSize);
+    records.PutBytes(record);
+  }
+  ByteWriter file;
+  file.PutText("WAD2");
+  file.PutI32(static_cast<std::int32_t>(textures.size()));
+  file.PutI32(static_cast<std::int32_t>(kHeaderSize + records.Size()));
+  file.PutBytes(records.Bytes());
+  file.PutBytes(directory.Bytes());
+  return file.Take();
+}
+
 Bytes WadLumpData(const WadFile& wad, const std::string& name) {
   for (const WadLump& lump : wad.lumps) {
     if (lump.Name() == name) return lump.data;

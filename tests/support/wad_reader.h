@@ -33,6 +33,10 @@ struct WadFile {
 // Reads a WAD2 file; throws when the header or directory points outside the file.
 WadFile ReadWad(const Bytes& file);
 
+// A WAD2 file of mip textures as gfx/Brimlock.wad holds them: the header, the records, then the
+// directory.
+Bytes WadFileData(const std::vector<Miptex>& textures);
+
 // The data of the lump of that name; throws when the WAD lacks it.
 Bytes WadLumpData(const WadFile& wad, const std::string& name);
 
