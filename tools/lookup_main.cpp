@@ -51,14 +51,12 @@ int Usage() {
 void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
 // A setting's directory as FindInstallDir takes it (a DOS name); none without BL.BAT or a
-// setting, or when the directory holds a character beyond code page 437.
+// setting.
 std::optional<std::string> SettingDirectoryOf(const std::string& name) {
   const std::string key = "set " + name + "=";
   const std::optional<std::string> line = bldosrt::SettingLine(key);
   if (!line || line->empty()) return std::nullopt;
-  const bldosrt::DosText dos = bldosrt::HostTextToDos(*line);
-  if (dos.outside) return std::nullopt;
-  std::string directory = bldosrt::SettingDirectory(dos.text, key);
+  std::string directory = bldosrt::SettingDirectory(*line, key);
   bldosrt::DropTrailingSeparator(directory);
   if (directory.empty()) return std::nullopt;
   return directory;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "install/host_input.h"
 #include "platform/dos_files.h"
 #include "platform/host_text.h"
 #include "platform/io_error.h"
@@ -61,15 +62,10 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  // The directory comes as host text; inside, names are code page 437 (platform/host_text.h).
-  const bldosrt::DosText quake_directory = bldosrt::HostTextToDos(WithoutTrailingSeparator(argv[1]));
-  if (quake_directory.outside) {
-    std::fprintf(stderr, "%s: %s is not in code page 437: %s\n", kProgram,
-                 bldosrt::CharacterCode(*quake_directory.outside).c_str(), argv[1]);
-    return 2;
-  }
+  // The directory comes as host text, and any host path is accepted (install/host_input.h).
+  const std::string quake_directory = bldosrt::HostDirectoryName(WithoutTrailingSeparator(argv[1]));
   try {
-    return MakeList(quake_directory.text);
+    return MakeList(quake_directory);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
     return 2;

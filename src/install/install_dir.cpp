@@ -49,7 +49,7 @@ std::string ReadSetting(Console& console, std::string_view key) {
   const std::optional<std::string> line = SettingLine(key);
   if (!line) FatalError(console, "File not found : BL.BAT");
   if (line->empty()) return {};
-  return SettingDirectory(DosTextOrFatal(console, *line), key);
+  return SettingDirectory(*line, key);
 }
 
 // A line of the old BL.BAT as the new one holds it: UTF-8, at most 255 characters. A line with
@@ -84,7 +84,7 @@ void RewriteBatch(std::string_view key, std::string_view directory) {
   bool replaced = false;
   for (const std::string& line : lines) {
     if (!replaced && IsSettingLine(line, key)) {
-      output.WriteLine(DosToHostText(Cut(std::string(key) + std::string(directory), kMaxString)));
+      output.WriteLine(CutHostText(std::string(key) + DosToHostText(directory), kMaxString));
       replaced = true;
     } else {
       output.WriteLine(CopiedLine(line));
@@ -96,14 +96,13 @@ void RewriteBatch(std::string_view key, std::string_view directory) {
 
 // A typed answer starting with "~/" (or a lone "~") names a place in the player's home directory,
 // as in a shell; without a HOME the answer stays as typed.
-void ExpandHomeDirectory(Console& console, std::string& answer) {
+void ExpandHomeDirectory(std::string& answer) {
   const std::string_view typed = answer;
   if (typed != "~" && !typed.starts_with("~/")) return;
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') return;
-  std::string expanded = DosTextOrFatal(console, home);
-  if (expanded.size() > 1 && expanded.back() == '/') expanded.pop_back();
-  answer = Cut(expanded + answer.substr(1), kMaxString);
+  // Taken as a whole again, so that the directory has the one form that BL.BAT gives it back in.
+  answer = Cut(HostDirectoryName(DosToHostText(HostDirectoryName(home) + answer.substr(1))), kMaxString);
 }
 
 }  // namespace
@@ -121,8 +120,8 @@ void DropTrailingSeparator(std::string& directory) {
   if (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
 }
 
-std::string SettingDirectory(std::string_view dos_line, std::string_view key) {
-  return Cut(std::string(dos_line), kMaxString).substr(key.size());
+std::string SettingDirectory(std::string_view line, std::string_view key) {
+  return HostDirectoryName(CutHostText(line, kMaxString).substr(key.size()));
 }
 
 bool ProbeExists(std::string_view directory, std::string_view probe) {
@@ -153,7 +152,8 @@ std::string FindInstallDir(Console& console, const InstallCheck& check) {
     DropTrailingSeparator(directory);
     if (ProbeExists(directory, check.probe)) break;
     if (asked) {
-      LogLine(console, "Wrong input. File not found : " + directory + std::string(check.probe), log_attr::kRejected);
+      LogLine(console, "Wrong input. File not found : " + ShownText(directory) + std::string(check.probe),
+              log_attr::kRejected);
     } else {
       LogLine(console, "", log_attr::kSeparator);
       LogLine(console, check.question, log_attr::kItem);
@@ -161,7 +161,7 @@ std::string FindInstallDir(Console& console, const InstallCheck& check) {
     }
     LogLine(console, "Enter directory : ", log_attr::kMessage);
     if (!ReadLogInput(console, directory)) RequestEndRun(kStopArguments);
-    ExpandHomeDirectory(console, directory);
+    ExpandHomeDirectory(directory);
   }
   if (asked) RewriteBatch(check.key, directory);
   return directory;

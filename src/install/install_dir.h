@@ -24,9 +24,9 @@ inline constexpr InstallCheck kToolCheck{
 // opened.
 std::optional<std::string> SettingLine(std::string_view key);
 
-// The directory of a setting line (in code page 437) as FindInstallDir takes it: the line cut to
-// 255 characters, without its key.
-std::string SettingDirectory(std::string_view dos_line, std::string_view key);
+// The directory of a setting line (as BL.BAT holds it) as FindInstallDir takes it: the line cut
+// to 255 characters, without its key, any host path accepted (HostDirectoryName).
+std::string SettingDirectory(std::string_view line, std::string_view key);
 
 // Either separator may end a directory; one is dropped, as the probe brings its own.
 void DropTrailingSeparator(std::string& directory);

@@ -39,10 +39,32 @@ struct DosPath {
   bool trailing_separator = false;
 };
 
+// The components of a host path, "/" alone separating them.
+DosPath SplitHostPath(std::string_view host_path) {
+  DosPath path;
+  path.absolute = !host_path.empty() && host_path.front() == '/';
+  std::size_t start = 0;
+  while (start <= host_path.size()) {
+    std::size_t end = host_path.find('/', start);
+    if (end == std::string_view::npos) end = host_path.size();
+    if (end > start) path.components.emplace_back(host_path.substr(start, end - start));
+    start = end + 1;
+  }
+  return path;
+}
+
 DosPath SplitDosName(std::string_view dos_name) {
   DosPath path;
-  path.absolute = !dos_name.empty() && IsSeparator(dos_name.front());
-  path.trailing_separator = dos_name.size() > 1 && IsSeparator(dos_name.back());
+  // A host directory in front (host_text.h) gives its components as the host has them.
+  const std::size_t part = HostPartLength(dos_name);
+  if (part > 0) {
+    path = SplitHostPath(dos_name.substr(1, part - 2));
+    dos_name.remove_prefix(part);
+  } else {
+    path.absolute = !dos_name.empty() && IsSeparator(dos_name.front());
+  }
+  // A lone "\" is the root, unless it follows a host directory.
+  path.trailing_separator = dos_name.size() > (part > 0 ? 0 : 1) && IsSeparator(dos_name.back());
   std::size_t start = 0;
   while (start <= dos_name.size()) {
     std::size_t end = start;

@@ -77,8 +77,12 @@ std::optional<DosText> ConvertUtf8(std::string_view host) {
 }  // namespace
 
 std::string DosToHostText(std::string_view dos) {
-  if (IsAscii(dos)) return std::string(dos);
   std::string host;
+  if (const std::size_t part = HostPartLength(dos)) {
+    host = std::string(dos.substr(1, part - 2));
+    dos.remove_prefix(part);
+  }
+  if (IsAscii(dos)) return host + std::string(dos);
   for (char c : dos) {
     const auto byte = static_cast<std::uint8_t>(c);
     host += byte < 0x80 ? std::string(1, c) : GlyphToUtf8(Cp437ToUnicode(byte));
@@ -106,6 +110,32 @@ std::string CutHostText(std::string_view host, std::size_t limit) {
     while (end < host.size() && (static_cast<unsigned char>(host[end]) & 0xC0) == 0x80) ++end;
   }
   return std::string(host.substr(0, end));
+}
+
+std::string HostDirectoryAsDos(std::string_view host_directory) {
+  if (std::optional<std::string> dos = HostNameToDos(host_directory)) {
+    if (dos->find(kHostPartMark) == std::string::npos) return std::move(*dos);
+  }
+  return kHostPartMark + std::string(host_directory) + kHostPartMark;
+}
+
+std::size_t HostPartLength(std::string_view dos) {
+  if (dos.empty() || dos.front() != kHostPartMark) return 0;
+  const std::size_t end = dos.find(kHostPartMark, 1);
+  return end == std::string_view::npos ? 0 : end + 1;
+}
+
+std::string ShownText(std::string_view dos) {
+  std::string shown;
+  std::size_t start = 0;
+  // Marked parts stand in front of a DOS name, and a message may hold such names anywhere.
+  for (std::size_t mark = dos.find(kHostPartMark); mark != std::string_view::npos; mark = dos.find(kHostPartMark, start)) {
+    const std::size_t part = HostPartLength(dos.substr(mark));
+    if (part == 0) break;
+    shown += std::string(dos.substr(start, mark - start)) + HostTextToDos(dos.substr(mark + 1, part - 2)).text;
+    start = mark + part;
+  }
+  return shown + std::string(dos.substr(start));
 }
 
 std::string CharacterCode(char32_t character) {

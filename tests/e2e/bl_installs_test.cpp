@@ -267,5 +267,38 @@ TEST_F(BlInstallsTest, DirectoriesNamedLikeTheProgramsDoNotPassTheProbe) {
   EXPECT_EQ(Calls(), kPlayed);
 }
 
+// A player whose home is /home/paweł keeps Quake below it: the directory code page 437 cannot
+// hold is kept as the host has it, reached with "~/" at the question, shown with "?" for the
+// character the screen cannot draw, written back into BL.BAT, and the level plays from it.
+TEST_F(BlInstallsTest, AQuakeDirectoryBelowAHomeOutsideCodePage437Plays) {
+  MakeDirs(dir_ / "paweł");
+  std::filesystem::rename(dir_ / "quake", dir_ / "paweł/quake");
+  WriteFile(dir_ / "BL.BAT", "@echo off\r\nset QUAKE=" + (dir_ / "paweł/gone") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
+  UseTheRealRunTime();
+  TerminalRun program(dir_.Path(), kBl);
+  program.Start({"castle"}, {"BLDOSRT=bin/bldosrt", "HOME=" + (dir_ / "paweł")});
+  ASSERT_TRUE(program.Session().WaitForText("Where is Quake ?")) << program.Session().CaptureText();
+  program.Session().SendText("~/none");
+  program.Session().SendKeys({"Enter"});
+  ASSERT_TRUE(program.Session().WaitForText("Wrong input. File not found : " + (dir_ / "pawe?/none")))
+      << program.Session().CaptureText();
+  program.Session().SendText("~/quake");
+  program.Session().SendKeys({"Enter"});
+  ASSERT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText(true);
+  program.Session().SendKeys({"Enter"});
+  ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+  EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
+  // The line is longer than the pane is wide.
+  EXPECT_NE(program.Session().CaptureText(true).find("bl: made BLDOSRT.TEX: 2 textures from 2 maps in " +
+                                                     (dir_ / "paweł/q")),
+            std::string::npos)
+      << program.Session().CaptureText(true);
+  EXPECT_EQ(Batch(), "@echo off\r\nset QUAKE=" + (dir_ / "paweł/quake") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
+  EXPECT_EQ(Calls(), kPlayed);
+  const WadFile wad = ReadWad(ReadFile(dir_ / "paweł/quake/BrlkExec/gfx/Brimlock.wad"));
+  ASSERT_EQ(wad.lumps.size(), 1u);
+  EXPECT_EQ(wad.lumps[0].Name(), "city4_6");
+}
+
 }  // namespace
 }  // namespace bldosrt::test

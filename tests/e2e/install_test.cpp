@@ -20,6 +20,7 @@ constexpr const char* kInstalledFiles =
     "bin/\n"
     "bin/bl\n"
     "bin/bldosrt\n"
+    "bin/bldosrt-lookup\n"
     "bin/bldosrt-texture-list\n"
     "share/\n"
     "share/doc/\n"
@@ -73,7 +74,7 @@ TEST(Install, TheInstalledBlPlaysTheSampleAndItsManPagesShow) {
   const std::string prefix = dir / "prefix";
   ASSERT_EQ(RunProgram({BLDOSRT_CMAKE, "--install", kBuildDir, "--prefix", prefix}).exit_code, 0);
   EXPECT_EQ(ListTree(prefix), kInstalledFiles);
-  for (const char* program : {"bl", "bldosrt", "bldosrt-texture-list"}) {
+  for (const char* program : {"bl", "bldosrt", "bldosrt-lookup", "bldosrt-texture-list"}) {
     EXPECT_EQ(access((prefix + "/bin/" + program).c_str(), X_OK), 0) << program;
   }
   EXPECT_EQ(ReadFile(prefix + "/share/doc/bldosrt/BL.BAT"), ReadFile(std::string(BLDOSRT_SOURCE_DIR) + "/dist/BL.BAT"));

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "install/install_dir.h"
+#include "platform/dos_files.h"
+#include "platform/host_text.h"
 #include "platform/memory_terminal.h"
 #include "screen/end_run_request.h"
 #include "support/log_text.h"
@@ -83,6 +85,25 @@ TEST_F(HomeDirectoryTest, AHomeDirectoryWithAnAccentIsTakenIntoCodePage437) {
   ScopedHome home(dir_ / "josé");
   EXPECT_EQ(FindWith({"~/quake"}), dir_ / "jos\x82/quake");
   EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "@echo off\r\nset QUAKE=" + (dir_ / "josé/quake") + "\r\n");
+}
+
+// A home whose name code page 437 cannot hold stays host bytes: "~/" reaches below it, the
+// screen shows "?" for what it cannot draw, and BL.BAT gets the path as the host has it.
+TEST_F(HomeDirectoryTest, AHomeOutsideCodePage437IsKeptAsHostBytes) {
+  test::MakeDirs(dir_ / "paweł/quake");
+  WriteFile(dir_ / "paweł/quake/quake", "");
+  ScopedHome home(dir_ / "paweł/");
+  const std::string found = FindWith({"~/none", "~/quake"});
+  EXPECT_EQ(HostPath(found), dir_ / "paweł/quake");
+  EXPECT_EQ(HostPath(found + "\\BrlkExec\\maps\\castle.map"), dir_ / "paweł/quake/BrlkExec/maps/castle.map");
+  EXPECT_EQ(ShownText(found), dir_ / "pawe?/quake");
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "@echo off\r\nset QUAKE=" + (dir_ / "paweł/quake") + "\r\n");
+  EXPECT_EQ(test::LogText(console_), "\nWhere is Quake ?\nEnter directory : ~/none\nWrong input. File not found : " +
+                                         (dir_ / "pawe?/none") + "\\QUAKE.EXE\nEnter directory : ~/quake\n");
+  // The next run reads it back from BL.BAT as the same directory, and asks nothing.
+  const std::size_t logged = console_.log.lines.size();
+  EXPECT_EQ(FindInstallDir(console_, kQuakeCheck), found);
+  EXPECT_EQ(console_.log.lines.size(), logged);
 }
 
 TEST_F(HomeDirectoryTest, ATildeElsewhereStaysAsTyped) {

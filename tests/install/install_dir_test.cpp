@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/dos_files.h"
 #include "platform/io_error.h"
+#include "platform/streams.h"
 #include "platform/memory_terminal.h"
 #include "screen/end_run_request.h"
 #include "support/fault_sandbox.h"
@@ -167,11 +169,23 @@ TEST_F(InstallDirTest, ASettingInCodePage437BytesIsTakenAsItStands) {
   EXPECT_EQ(Find(), dir_ / "quak\x82");
 }
 
-TEST_F(InstallDirTest, ASettingWithACharacterOutsideCodePage437IsFatal) {
-  WriteFile(dir_ / "BL.BAT", "set QUAKE=/home/日本\r\n");
-  terminal_.PushKeys({27});
-  EXPECT_THROW(Find(), EndRunRequest);
-  EXPECT_EQ(console_.log.lines.back().substr(1), "Character U+65E5 is not in code page 437 : set QUAKE=/home/??");
+// The Quake directory is a host path: one that code page 437 cannot hold is kept as host bytes,
+// and the files below it are found; a host name that is no UTF-8 is found by its own bytes.
+TEST_F(InstallDirTest, ASettingWithACharacterOutsideCodePage437IsKeptAsHostBytes) {
+  for (const std::string name : {"日本", "paweł", "caf\xe9"}) {
+    SCOPED_TRACE(name);
+    test::MakeDirs(dir_ / (name + "/quake/id1"));
+    WriteFile(dir_ / (name + "/quake/QUAKE"), "");
+    WriteFile(dir_ / (name + "/quake/id1/progs.dat"), "programs");
+    const std::string batch = "set QUAKE=" + (dir_ / (name + "/quake/")) + "\r\n";
+    WriteFile(dir_ / "BL.BAT", batch);
+    const std::string found = Find();
+    EXPECT_EQ(HostPath(found), dir_ / (name + "/quake"));
+    ReadStream progs;
+    EXPECT_TRUE(progs.Open(found + "\\ID1\\PROGS.DAT"));
+    EXPECT_EQ(ReadText(dir_ / "BL.BAT"), batch);
+    EXPECT_TRUE(console_.log.lines.empty());
+  }
 }
 
 TEST_F(InstallDirTest, ARewrittenLineIsCutAt255CharactersNotBytes) {
