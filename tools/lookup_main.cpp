@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/run_main.h"
+#include "install/host_input.h"
 #include "install/install_dir.h"
 #include "package_file/package_reader.h"
 #include "platform/cp437.h"
@@ -97,10 +98,12 @@ int QuakeDirectory() {
   return 0;
 }
 
+// The name comes as host text; a path below a directory that code page 437 cannot hold is
+// taken as the host has it, as the run-time takes its directories.
 int Path(const std::string& name) {
-  const bldosrt::DosText dos = bldosrt::HostTextToDos(name);
-  if (dos.outside || !bldosrt::EntryExists(dos.text)) return 1;
-  PrintLine(bldosrt::HostPath(dos.text));
+  const std::string dos = bldosrt::HostDirectoryName(name);
+  if (!bldosrt::EntryExists(dos)) return 1;
+  PrintLine(bldosrt::HostPath(dos));
   return 0;
 }
 

@@ -241,6 +241,26 @@ TEST_F(BlInstallsTest, TheExampleBlBatAsksOnTheFirstRunAndPlays) {
   EXPECT_EQ(Calls(), kPlayed);
 }
 
+// Esc at that first question stops bl as it stops the run-time: the exit line " /stop", BL.BAT
+// as it was, nothing made and nothing run.
+TEST_F(BlInstallsTest, EscAtTheFirstQuestionStops) {
+  const std::string example = ReadText(std::string(BLDOSRT_SOURCE_DIR) + "/dist/BL.BAT");
+  if (PathExists("/usr/local/games/quake/quake")) GTEST_SKIP() << "/usr/local/games/quake/quake exists here";
+  WriteFile(dir_ / "BL.BAT", example);
+  UseTheRealRunTime();
+  TerminalRun program(dir_.Path(), kBl);
+  program.Start({"castle"}, {"BLDOSRT=bin/bldosrt"});
+  ASSERT_TRUE(program.Session().WaitForText("Where is Quake ?")) << program.Session().CaptureText();
+  program.Session().SendKeys({"Escape"});
+  ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+  EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
+  EXPECT_EQ(ReadText(dir_ / "BLDOSRT~.BAT"), "@echo off\r\nBL.BAT /stop\r\n");
+  EXPECT_EQ(Batch(), example);
+  EXPECT_FALSE(PathExists(dir_ / "BLDOSRT.TEX"));
+  EXPECT_FALSE(PathExists(dir_ / "quake/BrlkExec"));
+  EXPECT_EQ(Calls(), "");
+}
+
 // A directory named like the program is no program: the parent of an engine's build tree, and a
 // tool suite's build directory with its qbsp/ subdirectory, are asked about again.
 TEST_F(BlInstallsTest, DirectoriesNamedLikeTheProgramsDoNotPassTheProbe) {
