@@ -2,15 +2,16 @@
 
 #include "install/names.h"
 #include "platform/char_arrays.h"
+#include "textures/miptex.h"
 #include "textures/texture_lump.h"
+#include "textures/texture_wad.h"
 
 namespace bldosrt {
 namespace {
 
-constexpr std::int64_t kWadHeaderSize = 12;
-constexpr std::int64_t kWadEntrySize = 32;
-constexpr std::int64_t kWadNameOffset = 16;
-constexpr std::size_t kWadNameSize = 16;
+constexpr auto kHeaderSize = static_cast<std::int64_t>(kWadHeaderSize);
+constexpr auto kEntrySize = static_cast<std::int64_t>(kWadEntrySize);
+constexpr auto kNameOffset = static_cast<std::int64_t>(kWadEntryNameOffset);
 
 // A header whose name is a WAD texture and which points at no pixels: what a map tool writes for
 // a texture it named but could not load.
@@ -25,13 +26,13 @@ std::optional<std::set<std::string>> WadLumpNames(ReadStream& wad) {
   const std::string magic = wad.ReadString(4);
   const std::int32_t count = wad.ReadI32();
   const std::int32_t directory = wad.ReadI32();
-  if (wad.Failed() || magic != "WAD2" || count < 0 || directory < kWadHeaderSize) return std::nullopt;
+  if (wad.Failed() || magic != "WAD2" || count < 0 || directory < kHeaderSize) return std::nullopt;
   // The directory must fit the file before its entries are read.
-  if (base + directory + static_cast<std::int64_t>(count) * kWadEntrySize > wad.Size()) return std::nullopt;
+  if (base + directory + static_cast<std::int64_t>(count) * kEntrySize > wad.Size()) return std::nullopt;
   std::set<std::string> names;
   for (std::int32_t i = 0; i < count; ++i) {
-    wad.Seek(base + directory + i * kWadEntrySize + kWadNameOffset);
-    const std::string field = wad.ReadString(kWadNameSize);
+    wad.Seek(base + directory + i * kEntrySize + kNameOffset);
+    const std::string field = wad.ReadString(kMiptexNameSize);
     names.insert(LowerCased(CharsToString(field)));
   }
   if (wad.Failed()) return std::nullopt;

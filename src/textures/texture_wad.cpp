@@ -15,8 +15,6 @@
 namespace bldosrt {
 namespace {
 
-constexpr std::size_t kWadHeaderSize = 12;
-constexpr std::size_t kWadEntrySize = 32;
 constexpr std::size_t kMaxWadName = 23;
 constexpr std::uint8_t kMipTextureType = 0x44;
 // A directory entry: offset, size, size again, type, compression, 2 bytes, the 16-byte name.

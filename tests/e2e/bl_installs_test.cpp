@@ -34,6 +34,20 @@ class BlInstallsTest : public BlFixture {
     chmod((dir_ / name).c_str(), mode);
   }
   std::string Batch() const { return ReadText(dir_ / "BL.BAT"); }
+  // A whole run that asks for both directories: the Quake directory answered, the level gone
+  // on with, the tool directory answered, and the run to its end.
+  void AnswerBothQuestionsAndGo(TerminalRun& program) const {
+    ASSERT_TRUE(program.Session().WaitForText("Where is Quake ?")) << program.Session().CaptureText();
+    program.Session().SendText(dir_ / "quake");
+    program.Session().SendKeys({"Enter"});
+    ASSERT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText(true);
+    program.Session().SendKeys({"Enter"});
+    ASSERT_TRUE(program.Session().WaitForText("Where are the QBSP, VIS and LIGHT utilities ?"))
+        << program.Session().CaptureText();
+    program.Session().SendText(dir_ / "tools");
+    program.Session().SendKeys({"Enter"});
+    ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+  }
 };
 
 // The stand-in map compilers. Each records its call and writes castle.bsp from filled.bsp when it
@@ -221,16 +235,7 @@ TEST_F(BlInstallsTest, TheExampleBlBatAsksOnTheFirstRunAndPlays) {
   UseTheRealRunTime();
   TerminalRun program(dir_.Path(), kBl);
   program.Start({"castle"}, {"BLDOSRT=bin/bldosrt"});
-  ASSERT_TRUE(program.Session().WaitForText("Where is Quake ?")) << program.Session().CaptureText();
-  program.Session().SendText(dir_ / "quake");
-  program.Session().SendKeys({"Enter"});
-  ASSERT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText(true);
-  program.Session().SendKeys({"Enter"});
-  ASSERT_TRUE(program.Session().WaitForText("Where are the QBSP, VIS and LIGHT utilities ?"))
-      << program.Session().CaptureText();
-  program.Session().SendText(dir_ / "tools");
-  program.Session().SendKeys({"Enter"});
-  ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+  ASSERT_NO_FATAL_FAILURE(AnswerBothQuestionsAndGo(program));
   EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
   EXPECT_NE(program.Session().CaptureText(true).find("bl: made BLDOSRT.TEX: 2 textures from 2 maps in "),
             std::string::npos);
@@ -272,16 +277,7 @@ TEST_F(BlInstallsTest, DirectoriesNamedLikeTheProgramsDoNotPassTheProbe) {
   UseTheRealRunTime();
   TerminalRun program(dir_.Path(), kBl);
   program.Start({"castle"}, {"BLDOSRT=bin/bldosrt"});
-  ASSERT_TRUE(program.Session().WaitForText("Where is Quake ?")) << program.Session().CaptureText();
-  program.Session().SendText(dir_ / "quake");
-  program.Session().SendKeys({"Enter"});
-  ASSERT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText();
-  program.Session().SendKeys({"Enter"});
-  ASSERT_TRUE(program.Session().WaitForText("Where are the QBSP, VIS and LIGHT utilities ?"))
-      << program.Session().CaptureText();
-  program.Session().SendText(dir_ / "tools");
-  program.Session().SendKeys({"Enter"});
-  ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+  ASSERT_NO_FATAL_FAILURE(AnswerBothQuestionsAndGo(program));
   EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
   EXPECT_EQ(Batch(), "set QUAKE=" + (dir_ / "quake") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
   EXPECT_EQ(Calls(), kPlayed);
