@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   try {
     return Dispatch(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, bldosrt::Cp437ToUtf8(error.what()).c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram, bldosrt::Cp437ToUtf8(bldosrt::ShownText(error.what())).c_str());
     return 2;
   }
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "install/host_input.h"
+#include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/host_text.h"
 #include "platform/io_error.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
   try {
     return MakeList(quake_directory);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+    std::fprintf(stderr, "%s: %s\n", kProgram, bldosrt::Cp437ToUtf8(bldosrt::ShownText(error.what())).c_str());
     return 2;
   }
 }

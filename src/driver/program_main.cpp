@@ -8,6 +8,7 @@
 #include "driver/run_main.h"
 #include "driver/usage.h"
 #include "platform/cp437.h"
+#include "platform/host_text.h"
 #include "platform/io_error.h"
 
 namespace bldosrt {
@@ -51,8 +52,9 @@ int ProgramMain(int argc, char** argv, const TerminalOptions& terminal_options) 
     // Anything else (memory exhausted, ...) still leaves the terminal restored and says why.
     failure = std::string("the run: ") + error.what();
   }
-  // The terminal is restored by now; the report shows every byte as a glyph.
-  std::fprintf(stderr, "bldosrt: %s\n", Cp437ToUtf8(failure).c_str());
+  // The terminal is restored by now; the report shows every byte as a glyph, and a directory kept
+  // as host bytes as the screen shows it.
+  std::fprintf(stderr, "bldosrt: %s\n", Cp437ToUtf8(ShownText(failure)).c_str());
   return 2;
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/directory_index.h"
+#include "platform/host_text.h"
 
 #include "platform/streams.h"
 #include "support/package_builder.h"
@@ -118,6 +119,25 @@ TEST_F(DosFilesTest, ALinkIsAnEntryOfItsOwnAndIsNeverFollowedWhenDeleted) {
   EXPECT_TRUE(DeleteFile(Root() + "\\LINKED"));
   EXPECT_TRUE(PathExists(dir_ / "id1/pak0.pak"));
   EXPECT_FALSE(PathExists(dir_ / "Linked"));
+}
+
+// A directory kept as host bytes (platform/host_text.h) is found, created in and listed below as
+// any other, its own components in any letter case of A-Z too.
+TEST_F(DosFilesTest, ADirectoryKeptAsHostBytesWorksAsAnyOther) {
+  MakeDirs(dir_ / "paweł/quake");
+  EXPECT_FALSE(EntryExists(HostDirectoryAsDos(dir_ / "PAWEŁ/QUAKE"))) << "Ł is no letter of A-Z";
+  const std::string lower_case_quake = HostDirectoryAsDos(dir_ / "Paweł/QUAKE");
+  EXPECT_EQ(HostPath(lower_case_quake), dir_ / "paweł/quake");
+  EXPECT_TRUE(MakeDirectory(lower_case_quake + "\\BrlkExec"));
+  WriteStream file;
+  ASSERT_TRUE(file.Create(lower_case_quake + "\\brlkexec\\castle.map"));
+  ASSERT_TRUE(file.Close());
+  EXPECT_TRUE(PathExists(dir_ / "paweł/quake/BrlkExec/castle.map"));
+  const std::vector<DirectoryEntry> listed = ListDirectory(lower_case_quake + "\\BRLKEXEC", "*.MAP");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].host_path, dir_ / "paweł/quake/BrlkExec/castle.map");
+  RemoveDirectoryTree(lower_case_quake + "\\BrlkExec\\");
+  EXPECT_FALSE(PathExists(dir_ / "paweł/quake/BrlkExec"));
 }
 
 TEST(MatchesPattern, StarAndQuestionMarkIgnoringLetterCase) {

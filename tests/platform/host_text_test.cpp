@@ -60,4 +60,23 @@ TEST(HostText, CutsCountCharactersOfUtf8AndBytesOfAnythingElse) {
 }
 
 }  // namespace
+// A host directory that code page 437 cannot hold travels inside a DOS name as its host bytes:
+// a DOS name below it reaches the host as the host has it, and the screen shows "?" for what it
+// cannot draw. A directory with a code page 437 form keeps that form.
+TEST(HostText, AHostDirectoryWithoutACodePage437FormTravelsAsItsHostBytes) {
+  EXPECT_EQ(HostDirectoryAsDos("/home/josé"), "/home/jos\x82");
+  EXPECT_EQ(HostDirectoryAsDos("/home"), "/home");
+  const std::string pawel = HostDirectoryAsDos("/home/paweł");
+  EXPECT_EQ(pawel, std::string("\0/home/paweł\0", 14));
+  EXPECT_EQ(HostPartLength(pawel), pawel.size());
+  EXPECT_EQ(HostPartLength("/home"), 0u);
+  EXPECT_EQ(HostPartLength(std::string("\0unended", 8)), 0u);
+  const std::string below = pawel + "\\BrlkExec\\ch\x83teau.TXT";
+  EXPECT_EQ(DosToHostText(below), "/home/paweł\\BrlkExec\\château.TXT");
+  EXPECT_EQ(ShownText(below), "/home/pawe?\\BrlkExec\\ch\x83teau.TXT");
+  EXPECT_EQ(ShownText("creating " + below + ": no room"), "creating /home/pawe?\\BrlkExec\\ch\x83teau.TXT: no room");
+  // Bytes that are no UTF-8 stay as they are too.
+  EXPECT_EQ(DosToHostText(HostDirectoryAsDos("/srv/caf\xe9")), "/srv/caf\xe9");
+}
+
 }  // namespace bldosrt
