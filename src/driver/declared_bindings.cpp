@@ -1,0 +1,51 @@
+#include "driver/declared_bindings.h"
+
+#include "compiler/compiler_context.h"
+#include "compiler/lexer.h"
+
+namespace bldosrt {
+namespace {
+
+// BIND STRING "," STRING "," ( STRING | NAME )
+DeclaredBinding ReadBind(CompilerContext& context) {
+  DeclaredBinding binding;
+  NextToken(context, Token::kBind);
+  binding.key = context.TokenText;
+  NextToken(context, Token::kString);
+  NextToken(context, Token::kComma);
+  binding.text = context.TokenText;
+  NextToken(context, Token::kString);
+  NextToken(context, Token::kComma);
+  if (IsNameToken(context.TokenCode)) {
+    binding.function = context.TokenText;
+    NextToken(context);
+  } else {
+    binding.command = context.TokenText;
+    NextToken(context, Token::kString);
+  }
+  return binding;
+}
+
+}  // namespace
+
+std::vector<DeclaredBinding> DeclaredBindings(Console& console, PatchList& patches) {
+  std::vector<std::string> binding_list;
+  CompilerContext context(console, patches, binding_list);
+  std::vector<DeclaredBinding> bindings;
+  NextToken(context);
+  while (context.TokenCode != Token::kEnd) {
+    if (context.TokenCode == Token::kBind) {
+      bindings.push_back(ReadBind(context));
+    } else if (context.TokenCode == Token::kDollar) {
+      // A "$" directive is its line's text, which the lexer would not take as tokens.
+      ReadRestOfLine(context);
+      SkipBlanks(context);
+      NextToken(context);
+    } else {
+      NextToken(context);
+    }
+  }
+  return bindings;
+}
+
+}  // namespace bldosrt
