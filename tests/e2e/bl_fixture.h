@@ -43,7 +43,7 @@ class BlFixture : public ::testing::Test {
     MakeDirs(dir_ / "tools");
     MakeDirs(dir_ / "bin");
     MakeDirs(dir_ / "host");
-    for (const char* program : {"sh", "sed", "head", "tail", "tr", "find", "cat", "dirname", "basename", "mkdir"}) {
+    for (const char* program : {"sh", "sed", "head", "tail", "tr", "find", "cat", "dirname", "basename", "mkdir", "sort"}) {
       for (const std::string directory : {"/usr/bin/", "/bin/"}) {
         if (access((directory + program).c_str(), X_OK) != 0) continue;
         EXPECT_EQ(symlink((directory + program).c_str(), (dir_ / "host/" + program).c_str()), 0) << program;
