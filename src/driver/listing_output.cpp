@@ -40,12 +40,17 @@ std::string Join(const std::vector<std::string>& items, std::string_view separat
   return joined;
 }
 
+// A count and its noun: "1 brush", "6 brushes".
+std::string Counted(std::int64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
 std::string MapDetails(const ListedEntry& listed) {
   std::string details = "map " + listed.map->name;
   if (!listed.map->written) return details + ", not written";
   if (listed.counts) {
-    details += ", " + std::to_string(listed.counts->brushes) + " brushes, " + std::to_string(listed.counts->entities) +
-               " entities";
+    details += ", " + Counted(listed.counts->brushes, "brush", "brushes") + ", " +
+               Counted(listed.counts->entities, "entity", "entities");
     details += listed.rebuild ? ", rebuilt by the map tools" : ", compiled in the package";
   }
   if (listed.bsp) {
@@ -58,7 +63,7 @@ std::string MapDetails(const ListedEntry& listed) {
 }
 
 std::string FileDetails(const FileDefinition& file) {
-  std::string details = file.stored_name + ", " + std::to_string(std::max(file.length, 0)) + " bytes";
+  std::string details = file.stored_name + ", " + Counted(std::max(file.length, 0), "byte", "bytes");
   if (!file.written_name) return details + ", not written";
   if (file.first_impulse) details += ", written as progs.dat, first impulse " + std::to_string(*file.first_impulse);
   return details;
@@ -70,7 +75,7 @@ std::string EntryDetails(const ListedEntry& listed) {
     case EntryType::kBspFile: return MapDetails(listed);
     case EntryType::kTextureDef: return "textures: " + (listed.textures.empty() ? "none" : Join(listed.textures, ", "));
     case EntryType::kFileDef: return FileDetails(*listed.file);
-    case EntryType::kQuakeCPatch: return std::to_string(*listed.patch_lines) + " lines";
+    case EntryType::kQuakeCPatch: return Counted(*listed.patch_lines, "line", "lines");
     case EntryType::kFileLink: return "package " + *listed.linked_package;
     case EntryType::kDescription:
     case EntryType::kTextureLink: break;
