@@ -13,6 +13,7 @@
 #include "support/progs_builder.h"
 #include "support/run_fixture.h"
 #include "support/temp_dir.h"
+#include "support/tmux_session.h"
 
 namespace bldosrt {
 namespace {
@@ -52,6 +53,13 @@ constexpr const char* kPatch =
     "BIND \"f\", \"Flash the lights\", Flash;\r\n"
     "BIND \"F5\", \"Say hello\", \"say hello\";\r\n";
 
+// A map whose SkipFlag (byte 12 of its data) is set.
+Bytes HiddenMap() {
+  Bytes data = test::MapEntryData("hidden", test::BrushEntity(test::Keys({"classname=worldspawn"})));
+  data[12] = 1;
+  return data;
+}
+
 // One package with every kind of entry, the run's edge cases among them.
 void WriteEveryKind() {
   using namespace test;
@@ -60,7 +68,7 @@ void WriteEveryKind() {
            DescriptionData({"Title=The Keep\r\nAuthor=A. Builder\r\nsp=yes\r\nQC=", "{\\rtf1 Hello\\par}", "", ""}))
       .Add("second", EntryType::kDescription, DescriptionData({"Title=Not this one", "", "", ""}))
       .Add("stone", EntryType::kTextureDef, TextureLumpData({Miptex{"STONE1"}, Miptex{"+0Flame"}}))
-      .Add("hidden", EntryType::kMap, MapEntryData("hidden", BrushEntity(Keys({"classname=worldspawn"})), 16))
+      .Add("hidden", EntryType::kMap, HiddenMap())
       .Add("keep", EntryType::kMap, MapEntryData("keep", CountedWorld()))
       .Add("hall", EntryType::kMap, MapEntryData("hall", BrushEntity(Keys({"classname=worldspawn"}), {Room("a")})))
       .Add("hall", EntryType::kBspFile, BspEntryData("HALL", SampleLumps(TextureLumpData({}))))
@@ -83,13 +91,7 @@ void WriteEveryKind() {
 
 TEST_F(ListingTest, EveryKindOfEntryShowsWhatTheRunDoesWithIt) {
   WriteEveryKind();
-  // The hidden map's SkipFlag is set by hand: byte 12 of its data.
-  Bytes package = test::ReadFile("keep.blx");
-  const Bytes hidden = test::MapEntryData("hidden", test::BrushEntity(test::Keys({"classname=worldspawn"})));
-  const auto at = std::search(package.begin(), package.end(), hidden.begin(), hidden.end());
-  ASSERT_NE(at, package.end());
-  *(at + 12) = 1;
-  WriteFile("keep.blx", package);
+  const Bytes package = test::ReadFile("keep.blx");
 
   const ListingResult result = RunListing({"--list", "keep"});
   EXPECT_EQ(result.exit_code, 0) << result.errors;
@@ -142,6 +144,87 @@ TEST_F(ListingTest, EveryKindOfEntryShowsWhatTheRunDoesWithIt) {
             "First map: keep\n"
             "Warnings\n"
             "  Warning : entry 'strange' is of unknown type\n");
+}
+
+// What jq's program `filter` prints from the JSON document, one value per line (-r: strings
+// without quotes); "jq failed" when it refuses the document.
+std::string Jq(const std::string& json, const std::string& filter) {
+  test::TempDir scratch;
+  WriteFile(scratch / "listing.json", json);
+  const test::ProgramResult result = test::RunProgram({"jq", "-r", filter, scratch / "listing.json"});
+  return result.exit_code == 0 ? result.output : "jq failed";
+}
+
+TEST_F(ListingTest, TheJsonDocumentHoldsTheSameInItsDocumentedShape) {
+  WriteEveryKind();
+  const ListingResult result = RunListing({"--list", "--json", "keep"});
+  ASSERT_EQ(result.exit_code, 0) << result.errors;
+  // Every kind with its members, in the order bldosrt(1) gives them.
+  EXPECT_EQ(Jq(result.output, ".packages[0].entries[] | [.kind, (keys_unsorted | join(\",\"))] | join(\": \")"),
+            "description: type,kind,name,size\n"
+            "description: type,kind,name,size\n"
+            "texture_def: type,kind,name,size,textures\n"
+            "map: type,kind,name,size,map,written,brushes,entities,rebuild\n"
+            "map: type,kind,name,size,map,written,brushes,entities,rebuild\n"
+            "map: type,kind,name,size,map,written,brushes,entities,rebuild\n"
+            "bsp_file: type,kind,name,size,map,written,texture_lump_left_out,texture_names\n"
+            "bsp_file: type,kind,name,size,map,written,texture_lump_left_out,texture_names\n"
+            "file_def: type,kind,name,size,path,written_as,content_size,first_impulse\n"
+            "file_def: type,kind,name,size,path,written_as,content_size,first_impulse\n"
+            "quakec_patch: type,kind,name,size,lines\n"
+            "texture_link: type,kind,name,size\n"
+            "file_link: type,kind,name,size,package\n"
+            "file_link: type,kind,name,size,package\n"
+            "file_link: type,kind,name,size,package\n"
+            "file_link: type,kind,name,size,package\n");
+  EXPECT_EQ(Jq(result.output, ".packages[0] | keys_unsorted | join(\",\")"),
+            "name,size,description,entries,linked_packages,key_bindings,first_impulse,first_map,warnings,error\n");
+  // The values, read back.
+  EXPECT_EQ(Jq(result.output,
+               ".packages[0] | .name, .size, .description[0].label, .description[0].value, .description[4].value,"
+               " (.entries[] | select(.kind == \"map\") | \"\\(.map) \\(.written) \\(.brushes) \\(.entities) \\(.rebuild)\"),"
+               " (.entries[] | select(.kind == \"bsp_file\") | \"\\(.map) \\(.texture_lump_left_out) \\(.texture_names)\"),"
+               " (.entries[] | select(.kind == \"file_def\") | \"\\(.path) \\(.written_as) \\(.first_impulse)\"),"
+               " (.entries[] | select(.kind == \"texture_def\") | .textures | join(\",\")),"
+               " (.linked_packages[] | \"\\(.name) \\(.status) \\(.error)\"),"
+               " (.key_bindings[] | \"\\(.key) \\(.text) \\(.command) \\(.function)\"),"
+               " .first_impulse, .first_map, .warnings[0], .error"),
+            "keep.blx\n" + std::to_string(test::ReadFile("keep.blx").size()) +
+                "\n"
+                "Title\nThe Keep\nyes\n"
+                "hidden false null null false\n"
+                "keep true 6 4 true\n"
+                "hall true 1 1 false\n"
+                "HALL false []\n"
+                "tower true [\"stone1\",null,\"sky4\"]\n"
+                "PROGS.DAT  150  progs.dat 150\n"
+                "..\\outside.txt null null\n"
+                "stone1,+0flame\n"
+                "armoury.blx found null\n"
+                "cellar.blx missing null\n"
+                "gone.blx missing null\n"
+                "broken.blx damaged File broken.blx is not a Brimlock file\n"
+                "f Flash the lights null Flash\n"
+                "F5 Say hello say hello null\n"
+                "150\nkeep\nWarning : entry 'strange' is of unknown type\nnull\n");
+}
+
+TEST_F(ListingTest, TextsOfThePackageBecomeUnicodeAndControlCharactersStayEscaped) {
+  // Code page 437: 0x82 is "é", 0x01 a control character, and a quote and a backslash.
+  test::PackageBuilder()
+      .Add("caf\x82", EntryType::kDescription,
+           test::DescriptionData({"Title=Caf\x82 \"Le Quai\" \\ \x01", "", "", ""}))
+      .WriteTo("cafe.blx");
+  const ListingResult json = RunListing({"--list", "--json", "cafe"});
+  EXPECT_NE(json.output.find("\"value\": \"Caf\xc3\xa9 \\\"Le Quai\\\" \\\\ \\u0001\""), std::string::npos)
+      << json.output;
+  EXPECT_EQ(Jq(json.output, ".packages[0].description[0].value | explode | map(tostring) | join(\" \")"),
+            "67 97 102 233 32 34 76 101 32 81 117 97 105 34 32 92 32 1\n");
+  // The table shows the control character as its glyph, never as itself.
+  const ListingResult table = RunListing({"--list", "cafe"});
+  EXPECT_NE(table.output.find("Title                   : Caf\xc3\xa9 \"Le Quai\" \\ \xe2\x98\xba\n"), std::string::npos)
+      << table.output;
+  EXPECT_NE(table.output.find("caf\xc3\xa9"), std::string::npos) << table.output;
 }
 
 // The .map file that the run writes for the package's first entry, and the opening lines that the
