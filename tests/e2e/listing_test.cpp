@@ -135,6 +135,10 @@ TEST(ListingProgram, ShowsTheSampleWithoutTouchingAFile) {
   std::filesystem::remove(dir / "listing.json");
   std::filesystem::remove(dir / "damaged.json");
   EXPECT_EQ(Snapshot(dir.Path()), before);
+
+  const ProgramResult help = RunProgram({BLDOSRT_BINARY, "--help"});
+  EXPECT_NE(help.output.find("       bldosrt --list [--json] NAME...\n"), std::string::npos) << help.output;
+  EXPECT_NE(help.output.find("  --json     with --list:"), std::string::npos) << help.output;
 }
 
 }  // namespace
