@@ -61,7 +61,7 @@ ListingResult RunListing(const std::vector<std::string>& arguments) {
       name = DosTextOrFatal(console, arguments[i]);
     } catch (const EndRunRequest&) {
       // The argument itself cannot be named: the message is the run's, and nothing was read.
-      result = Failure(console.log.lines.back().substr(1));
+      result = Failure(FatalMessage(console));
       break;
     }
     listings.push_back(ListPackage(console, name));

@@ -45,14 +45,6 @@ class MapLineCounter : public OutStream {
   MapCounts counts_;
 };
 
-// The message of the fatal error that ended a reader: the last line that FatalError logged.
-std::string FatalMessage(const Console& console) {
-  for (auto line = console.log.lines.rbegin(); line != console.log.lines.rend(); ++line) {
-    if (!line->empty() && static_cast<std::uint8_t>((*line)[0]) == log_attr::kFatal) return line->substr(1);
-  }
-  return std::string();
-}
-
 // Lines of a patch as the compiler reads it, up to its first 0 byte: CR LF, LF and CR end a line,
 // and a last line without an end counts.
 std::int64_t CountLines(const std::string& text) {
@@ -196,6 +188,13 @@ void ListEntries(Console& console, PackageState& state, PackageListing& out) {
 }
 
 }  // namespace
+
+std::string FatalMessage(const Console& console) {
+  for (auto line = console.log.lines.rbegin(); line != console.log.lines.rend(); ++line) {
+    if (!line->empty() && static_cast<std::uint8_t>((*line)[0]) == log_attr::kFatal) return line->substr(1);
+  }
+  return std::string();
+}
 
 PackageListing ListPackage(Console& console, const std::string& argument) {
   PackageListing listing;

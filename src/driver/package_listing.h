@@ -62,6 +62,9 @@ struct PackageListing {
   std::optional<std::string> error;
 };
 
+// The message of the fatal error that ended a reader on `console`: the last line FatalError logged.
+std::string FatalMessage(const Console& console);
+
 // Lists the package named by the command-line argument (in code page 437) as the run would open
 // it. `console` is a screen that is never shown, whose questions are answered with Esc: a fatal
 // error of a reader ends there and becomes the listing's error.
