@@ -195,6 +195,25 @@ class JsonText {
     text_ += "null";
   }
   void OptionalString(const std::optional<std::string>& text) { text ? String(*text) : Null(); }
+  // A member and its value.
+  void StringMember(std::string_view name, std::string_view cp437_text) {
+    Key(name);
+    String(cp437_text);
+  }
+  void NumberMember(std::string_view name, std::int64_t value) {
+    Key(name);
+    Number(value);
+  }
+  void BoolMember(std::string_view name, bool value) {
+    Key(name);
+    Bool(value);
+  }
+  void StringsMember(std::string_view name, const std::vector<std::string>& texts) {
+    Key(name);
+    Open('[');
+    for (const std::string& text : texts) String(text);
+    Close(']');
+  }
   std::string Take() { return std::move(text_) + "\n"; }
 
  private:
@@ -240,17 +259,14 @@ class JsonText {
 };
 
 void JsonMapMembers(JsonText& json, const ListedEntry& listed) {
-  json.Key("map");
-  json.String(listed.map->name);
-  json.Key("written");
-  json.Bool(listed.map->written);
+  json.StringMember("map", listed.map->name);
+  json.BoolMember("written", listed.map->written);
   if (listed.entry.type == static_cast<std::uint16_t>(EntryType::kMap)) {
     json.Key("brushes");
     listed.counts ? json.Number(listed.counts->brushes) : json.Null();
     json.Key("entities");
     listed.counts ? json.Number(listed.counts->entities) : json.Null();
-    json.Key("rebuild");
-    json.Bool(listed.rebuild);
+    json.BoolMember("rebuild", listed.rebuild);
     return;
   }
   json.Key("texture_lump_left_out");
@@ -264,44 +280,27 @@ void JsonMapMembers(JsonText& json, const ListedEntry& listed) {
 }
 
 void JsonFileMembers(JsonText& json, const FileDefinition& file) {
-  json.Key("path");
-  json.String(file.stored_name);
+  json.StringMember("path", file.stored_name);
   json.Key("written_as");
   json.OptionalString(file.written_name);
-  json.Key("content_size");
-  json.Number(std::max(file.length, 0));
+  json.NumberMember("content_size", std::max(file.length, 0));
   json.Key("first_impulse");
   file.first_impulse ? json.Number(*file.first_impulse) : json.Null();
 }
 
 void JsonEntry(JsonText& json, const ListedEntry& listed) {
   json.Open('{');
-  json.Key("type");
-  json.Number(listed.entry.type);
-  json.Key("kind");
-  json.String(kEntryKinds[listed.entry.type]);
-  json.Key("name");
-  json.String(listed.entry.name);
-  json.Key("size");
-  json.Number(listed.entry.size);
+  json.NumberMember("type", listed.entry.type);
+  json.StringMember("kind", kEntryKinds[listed.entry.type]);
+  json.StringMember("name", listed.entry.name);
+  json.NumberMember("size", listed.entry.size);
   switch (static_cast<EntryType>(listed.entry.type)) {
     case EntryType::kMap:
     case EntryType::kBspFile: JsonMapMembers(json, listed); break;
-    case EntryType::kTextureDef:
-      json.Key("textures");
-      json.Open('[');
-      for (const std::string& name : listed.textures) json.String(name);
-      json.Close(']');
-      break;
+    case EntryType::kTextureDef: json.StringsMember("textures", listed.textures); break;
     case EntryType::kFileDef: JsonFileMembers(json, *listed.file); break;
-    case EntryType::kQuakeCPatch:
-      json.Key("lines");
-      json.Number(*listed.patch_lines);
-      break;
-    case EntryType::kFileLink:
-      json.Key("package");
-      json.String(*listed.linked_package);
-      break;
+    case EntryType::kQuakeCPatch: json.NumberMember("lines", *listed.patch_lines); break;
+    case EntryType::kFileLink: json.StringMember("package", *listed.linked_package); break;
     case EntryType::kDescription:
     case EntryType::kTextureLink: break;
   }
@@ -314,10 +313,8 @@ void JsonDescription(JsonText& json, const PackageListing& listing) {
   json.Open('[');
   for (const DescriptionFieldLine& field : *listing.description) {
     json.Open('{');
-    json.Key("label");
-    json.String(BareLabel(field.label));
-    json.Key("value");
-    json.String(field.value);
+    json.StringMember("label", BareLabel(field.label));
+    json.StringMember("value", field.value);
     json.Close('}');
   }
   json.Close(']');
@@ -328,10 +325,8 @@ void JsonLinkedPackages(JsonText& json, const PackageListing& listing) {
   json.Open('[');
   for (const LinkedPackageStatus& linked : listing.linked_packages) {
     json.Open('{');
-    json.Key("name");
-    json.String(linked.name);
-    json.Key("status");
-    json.String(FoundText(linked.found));
+    json.StringMember("name", linked.name);
+    json.StringMember("status", FoundText(linked.found));
     json.Key("error");
     linked.found == LinkedPackageStatus::Found::kDamaged ? json.String(linked.error) : json.Null();
     json.Close('}');
@@ -344,10 +339,8 @@ void JsonKeyBindings(JsonText& json, const PackageListing& listing) {
   json.Open('[');
   for (const DeclaredBinding& binding : listing.key_bindings) {
     json.Open('{');
-    json.Key("key");
-    json.String(binding.key);
-    json.Key("text");
-    json.String(binding.text);
+    json.StringMember("key", binding.key);
+    json.StringMember("text", binding.text);
     json.Key("command");
     binding.function.empty() ? json.String(binding.command) : json.Null();
     json.Key("function");
@@ -359,8 +352,7 @@ void JsonKeyBindings(JsonText& json, const PackageListing& listing) {
 
 void JsonPackage(JsonText& json, const PackageListing& listing) {
   json.Open('{');
-  json.Key("name");
-  json.String(listing.name);
+  json.StringMember("name", listing.name);
   json.Key("size");
   listing.size ? json.Number(*listing.size) : json.Null();
   JsonDescription(json, listing);
@@ -370,14 +362,10 @@ void JsonPackage(JsonText& json, const PackageListing& listing) {
   json.Close(']');
   JsonLinkedPackages(json, listing);
   JsonKeyBindings(json, listing);
-  json.Key("first_impulse");
-  json.Number(listing.first_impulse);
+  json.NumberMember("first_impulse", listing.first_impulse);
   json.Key("first_map");
   listing.first_map.empty() ? json.Null() : json.String(listing.first_map);
-  json.Key("warnings");
-  json.Open('[');
-  for (const std::string& warning : listing.warnings) json.String(warning);
-  json.Close(']');
+  json.StringsMember("warnings", listing.warnings);
   json.Key("error");
   json.OptionalString(listing.error);
   json.Close('}');

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,12 @@ class BlFixture : public ::testing::Test {
   }
   std::string Calls() const { return PathExists(dir_ / "calls") ? ReadText(dir_ / "calls") : ""; }
   void ForgetCalls() const { std::remove((dir_ / "calls").c_str()); }
+  // Forgets what the last run did: the calls, the working directory, the exit batch.
+  void Reset() const {
+    ForgetCalls();
+    std::filesystem::remove_all(dir_ / "quake/BrlkExec");
+    std::remove((dir_ / "BLDOSRT~.BAT").c_str());
+  }
   std::vector<std::string> ListItems() const { return ParseTextureList(ReadFile(dir_ / "BLDOSRT.TEX")).items; }
 
   TempDir dir_;

@@ -13,11 +13,6 @@ class BlOptionsTest : public BlFixture {
  protected:
   BlOptionsTest() { WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({})); }
 
-  void Reset() const {
-    ForgetCalls();
-    std::filesystem::remove_all(dir_ / "quake/BrlkExec");
-    std::remove((dir_ / "BLDOSRT~.BAT").c_str());
-  }
   // An engine that records each of its arguments in brackets, so their words show.
   void WordRecordingEngine() const {
     WriteFile(dir_ / "quake/quake", "#!/bin/sh\nprintf 'quake' >> " + ShellWord(dir_ / "calls") +
