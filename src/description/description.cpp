@@ -112,7 +112,9 @@ std::vector<DescriptionFieldLine> DescriptionFieldLines(std::string_view fields)
   std::vector<DescriptionFieldLine> lines;
   for (const LabelledKey& field : kHeadFields) lines.push_back({field.label, DescriptionField(fields, field.key)});
   for (const LabelledKey& flag : kPlayInformation) lines.push_back({flag.label, DescriptionFlag(fields, flag.key)});
-  for (const LabelledKey& field : kConstructionFields) lines.push_back({field.label, DescriptionField(fields, field.key)});
+  for (const LabelledKey& field : kConstructionFields) {
+    lines.push_back({field.label, DescriptionField(fields, field.key)});
+  }
   lines.push_back({kBuildTime.label, DescriptionField(fields, kBuildTime.key)});
   return lines;
 }

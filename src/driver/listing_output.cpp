@@ -103,7 +103,8 @@ void AddEntryLines(const PackageListing& listing, std::vector<std::string>& line
   lines.push_back("Entries");
   for (const ListedEntry& listed : listing.entries) {
     std::string line = "  " + std::string(kEntryTypeNames[listed.entry.type]) + "  " +
-                       PadRight(listed.entry.name, name_width) + "  " + PadLeft(std::to_string(listed.entry.size), size_width);
+                       PadRight(listed.entry.name, name_width) + "  " +
+                       PadLeft(std::to_string(listed.entry.size), size_width);
     const std::string details = EntryDetails(listed);
     if (!details.empty()) line += "  " + details;
     lines.push_back(line);

@@ -72,7 +72,8 @@ void WriteEveryKind() {
       .Add("keep", EntryType::kMap, MapEntryData("keep", CountedWorld()))
       .Add("hall", EntryType::kMap, MapEntryData("hall", BrushEntity(Keys({"classname=worldspawn"}), {Room("a")})))
       .Add("hall", EntryType::kBspFile, BspEntryData("HALL", SampleLumps(TextureLumpData({}))))
-      .Add("tower", EntryType::kBspFile, BspEntryData("tower", SampleLumps(TextureLumpData({})), "stone1\r\n\x01\r\nsky4"))
+      .Add("tower", EntryType::kBspFile,
+           BspEntryData("tower", SampleLumps(TextureLumpData({})), "stone1\r\n\x01\r\nsky4"))
       .Add("progs", EntryType::kFileDef, FileDefData("not really a program", "PROGS.DAT  150 "))
       .Add("escape", EntryType::kFileDef, FileDefData("x", "..\\outside.txt"))
       .Add("keep", EntryType::kQuakeCPatch, ToBytes(kPatch))
@@ -182,8 +183,10 @@ TEST_F(ListingTest, TheJsonDocumentHoldsTheSameInItsDocumentedShape) {
   // The values, read back.
   EXPECT_EQ(Jq(result.output,
                ".packages[0] | .name, .size, .description[0].label, .description[0].value, .description[4].value,"
-               " (.entries[] | select(.kind == \"map\") | \"\\(.map) \\(.written) \\(.brushes) \\(.entities) \\(.rebuild)\"),"
-               " (.entries[] | select(.kind == \"bsp_file\") | \"\\(.map) \\(.texture_lump_left_out) \\(.texture_names)\"),"
+               " (.entries[] | select(.kind == \"map\")"
+               "   | \"\\(.map) \\(.written) \\(.brushes) \\(.entities) \\(.rebuild)\"),"
+               " (.entries[] | select(.kind == \"bsp_file\")"
+               "   | \"\\(.map) \\(.texture_lump_left_out) \\(.texture_names)\"),"
                " (.entries[] | select(.kind == \"file_def\") | \"\\(.path) \\(.written_as) \\(.first_impulse)\"),"
                " (.entries[] | select(.kind == \"texture_def\") | .textures | join(\",\")),"
                " (.linked_packages[] | \"\\(.name) \\(.status) \\(.error)\"),"
@@ -336,7 +339,10 @@ TEST(DamagedPackageListing, GivesTheRunsMessageAfterWhatCouldBeRead) {
            .Build(),
        "The encapsulated file is not a valid .bsp", true},
       {"lumpless",
-       PackageBuilder().Add("readme", EntryType::kFileDef, readme).Add("lumpless", EntryType::kBspFile, lumpless).Build(),
+       PackageBuilder()
+           .Add("readme", EntryType::kFileDef, readme)
+           .Add("lumpless", EntryType::kBspFile, lumpless)
+           .Build(),
        "The encapsulated .bsp does not contain enough information to be rebuilt", true},
       {"large",
        PackageBuilder()

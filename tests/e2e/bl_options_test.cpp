@@ -43,7 +43,8 @@ TEST_F(BlOptionsTest, InfoListsEachPackageAsBlFindsItAndRunsNothing) {
   std::filesystem::remove(dir_ / "castle.blx");
   WriteFile(dir_ / "Castle.BLX", Keep());
   MakeDirs(dir_ / "Levels");
-  WriteFile(dir_ / "Levels/Hall.blx", PackageBuilder().Add("readme", EntryType::kFileDef, FileDefData("hi", "r.txt")).Build());
+  WriteFile(dir_ / "Levels/Hall.blx",
+            PackageBuilder().Add("readme", EntryType::kFileDef, FileDefData("hi", "r.txt")).Build());
   const std::string before = ListTree(dir_.Path());
 
   const BlResult info = Bl({"--info", "castle", "levels/hall"}, {real_runtime_});

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "sample_run.h"
+#include "support/bsp_builder.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
@@ -90,7 +91,10 @@ TEST(ListingProgram, ShowsTheSampleWithoutTouchingAFile) {
   // A working directory left by an earlier run, which a run would empty first.
   MakeDirs(sample + "/quake/BrlkExec/maps");
   WriteFile(sample + "/quake/BrlkExec/maps/old.map", std::string("{\r\n}\r\n"));
-  WriteFile(sample + "/damaged.blx", PackageBuilder().Add("v", EntryType::kBspFile, ToBytes("\x10\0\0\0tower")).Build());
+  // A packaged BSP of version 30.
+  const BspImage version_30{30, SampleLumps(TextureLumpData({})).lumps};
+  WriteFile(sample + "/damaged.blx",
+            PackageBuilder().Add("v30", EntryType::kBspFile, BspEntryData("v30", version_30)).Build());
   const std::string before = Snapshot(dir.Path());
 
   const Listed table = ListIn(sample, {"--list", "castle", "ARMOURY"});
@@ -106,7 +110,8 @@ TEST(ListingProgram, ShowsTheSampleWithoutTouchingAFile) {
        ".packages | length, (.[0] | .name, .size, .description[0].value,"
        " (.entries | map(.kind) | join(\",\")),"
        " (.entries[] | select(.kind == \"map\") | \"\\(.map) \\(.brushes) \\(.entities) \\(.rebuild)\"),"
-       " (.entries[] | select(.kind == \"bsp_file\") | \"\\(.map) \\(.texture_lump_left_out) \\(.texture_names | join(\",\"))\"),"
+       " (.entries[] | select(.kind == \"bsp_file\")"
+       "   | \"\\(.map) \\(.texture_lump_left_out) \\(.texture_names | join(\",\"))\"),"
        " (.entries[] | select(.kind == \"quakec_patch\") | .lines),"
        " (.linked_packages[] | .name + \" \" + .status),"
        " (.key_bindings[] | .key + \"=\" + .text), .first_impulse, .first_map, .error),"
