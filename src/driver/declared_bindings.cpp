@@ -32,18 +32,23 @@ std::vector<DeclaredBinding> DeclaredBindings(Console& console, PatchList& patch
   std::vector<std::string> binding_list;
   CompilerContext context(console, patches, binding_list);
   std::vector<DeclaredBinding> bindings;
+  int brace_depth = 0;  // inside a function body, "$" names a frame
   NextToken(context);
   while (context.TokenCode != Token::kEnd) {
-    if (context.TokenCode == Token::kBind) {
+    if (context.TokenCode == Token::kBind && brace_depth == 0) {
       bindings.push_back(ReadBind(context));
-    } else if (context.TokenCode == Token::kDollar) {
-      // A "$" directive is its line's text, which the lexer would not take as tokens.
+      continue;
+    }
+    if (context.TokenCode == Token::kDollar && brace_depth == 0) {
+      // A "$" directive between the items is its line's text, which is not read as tokens.
       ReadRestOfLine(context);
       SkipBlanks(context);
-      NextToken(context);
-    } else {
-      NextToken(context);
+    } else if (context.TokenCode == Token::kOpenBrace) {
+      ++brace_depth;
+    } else if (context.TokenCode == Token::kCloseBrace && brace_depth > 0) {
+      --brace_depth;
     }
+    NextToken(context);
   }
   return bindings;
 }

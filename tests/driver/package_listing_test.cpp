@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "compiler/compile_patches.h"
+#include "driver/declared_bindings.h"
 #include "driver/listing_main.h"
 #include "mapgen/map_writer.h"
 #include "support/bsp_builder.h"
@@ -47,10 +49,14 @@ test::MapRecord CountedWorld() {
        Group({Duplicator(Keys({"count=2", "offset=64 0 0"})), Room("pillar")})});
 }
 
+// A "$" directive holds text that is no tokens; inside a function "$" names a frame, and the line
+// goes on.
 constexpr const char* kPatch =
     "$cd c:\\quake\\models\\keep\r\n"
+    "$frame stand1 stand2\r\n"
     "void() Flash = { };\r\n"
     "BIND \"f\", \"Flash the lights\", Flash;\r\n"
+    "void() Stand = { self.frame = $stand2; }; BIND \"s\", \"Stand still\", Stand;\r\n"
     "BIND \"F5\", \"Say hello\", \"say hello\";\r\n";
 
 // A map whose SkipFlag (byte 12 of its data) is set.
@@ -127,7 +133,7 @@ TEST_F(ListingTest, EveryKindOfEntryShowsWhatTheRunDoesWithIt) {
             "      BSP file  tower     594  map tower, texture lump left out: stone1, (empty), sky4\n"
             "     File def.  progs      43  PROGS.DAT  150 , 20 bytes, written as progs.dat, first impulse 150\n"
             "     File def.  escape     23  ..\\outside.txt, 1 byte, not written\n"
-            "  QuakeC patch  keep      123  4 lines\n"
+            "  QuakeC patch  keep      220  6 lines\n"
             "  Texture link  rocks       5\n"
             "     File link  armoury    11  package armoury.blx\n"
             "     File link  self        8  package keep.blx\n"
@@ -140,6 +146,7 @@ TEST_F(ListingTest, EveryKindOfEntryShowsWhatTheRunDoesWithIt) {
             "  broken.blx  damaged: File broken.blx is not a Brimlock file\n"
             "Key bindings\n"
             "  f    Flash the lights  (function Flash)\n"
+            "  s    Stand still  (function Stand)\n"
             "  F5   Say hello  (command say hello)\n"
             "First impulse: 150\n"
             "First map: keep\n"
@@ -208,6 +215,7 @@ TEST_F(ListingTest, TheJsonDocumentHoldsTheSameInItsDocumentedShape) {
                 "gone.blx missing null\n"
                 "broken.blx damaged File broken.blx is not a Brimlock file\n"
                 "f Flash the lights null Flash\n"
+                "s Stand still null Stand\n"
                 "F5 Say hello say hello null\n"
                 "150\nkeep\nWarning : entry 'strange' is of unknown type\nnull\n");
 }
@@ -228,6 +236,41 @@ TEST_F(ListingTest, TextsOfThePackageBecomeUnicodeAndControlCharactersStayEscape
   EXPECT_NE(table.output.find("Title                   : Caf\xc3\xa9 \"Le Quai\" \\ \xe2\x98\xba\n"), std::string::npos)
       << table.output;
   EXPECT_NE(table.output.find("caf\xc3\xa9"), std::string::npos) << table.output;
+}
+
+TEST_F(ListingTest, DeclaredBindingsAreTheKeysAndTextsThatTheCompilerBinds) {
+  PatchList patches = {
+      {"keep", kPatch},
+      {"more",
+       "$frame stand1\r\n"
+       "void(float on) Lamp = { if (on) self.frame = $stand1; };\r\n"
+       "// BIND \"x\", \"a comment\", Lamp;\r\n"
+       "BIND \"MOUSE2\", \"Lamp while held\", Lamp; AUTOEXEC \"echo hi\";\r\n"},
+  };
+  test::WriteFile("base.dat", test::QuakeLikeBase().Build());
+  ReadStream base;
+  ASSERT_TRUE(base.Open("base.dat"));
+  MemoryTerminal terminal;
+  Crt crt(terminal);
+  Console console(crt);
+  PatchList compiled = patches;
+  std::vector<std::string> binding_list;
+  try {
+    CompilePatches(console, compiled, base, "progs.dat", binding_list, 100);
+  } catch (const KeyScriptExhausted&) {
+    FAIL() << "the compiler stops: " << console.log.lines.back().substr(1);
+  }
+  std::vector<std::pair<std::string, std::string>> bound;
+  for (std::size_t i = 0; i + 1 < binding_list.size(); ++i) {
+    if (binding_list[i].starts_with('\xff')) bound.emplace_back(binding_list[i].substr(1), binding_list[i + 1]);
+  }
+  ASSERT_EQ(bound.size(), 4u);
+
+  std::vector<std::pair<std::string, std::string>> declared;
+  for (const DeclaredBinding& binding : DeclaredBindings(console, patches)) {
+    declared.emplace_back(binding.key, binding.text);
+  }
+  EXPECT_EQ(declared, bound);
 }
 
 // The .map file that the run writes for the package's first entry, and the opening lines that the
