@@ -393,6 +393,12 @@ TEST(DamagedPackageListing, GivesTheRunsMessageAfterWhatCouldBeRead) {
            .Add("large", EntryType::kQuakeCPatch, Bytes(65456, ' '))
            .Build(),
        "QuakeC patch is too large (>64kb)", true},
+      {"impulse",
+       PackageBuilder()
+           .Add("readme", EntryType::kFileDef, readme)
+           .Add("progs", EntryType::kFileDef, FileDefData("program", "progs.dat 300"))
+           .Build(),
+       "Invalid first impulse for Progs.dat : 300 (Quake sends 1 to 255)", true},
       {"comma",
        PackageBuilder()
            .Add("readme", EntryType::kFileDef, readme)
