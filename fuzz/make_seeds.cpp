@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   }
   const std::string directory = argv[1];
   WriteSeeds(directory, "package_fuzz", PackageSeeds());
+  WriteSeeds(directory, "listing_fuzz", PackageSeeds());
   WriteSeeds(directory, "map_reader_fuzz", MapSeeds());
   WriteSeeds(directory, "bsp_rebuild_fuzz", BspSeeds());
   WriteSeeds(directory, "pak_lookup_fuzz", PakSeeds());

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian packages that building and testing bldosrt need, when they are missing.
 # As root it runs apt-get; otherwise it names what to install.
-packages="cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev googletest libgtest-dev libbenchmark-dev tmux fteqcc darkplaces-server dpkg-dev man-db"
+packages="cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev googletest libgtest-dev libbenchmark-dev tmux fteqcc darkplaces-server dpkg-dev man-db jq"
 missing=""
 for package in $packages; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"

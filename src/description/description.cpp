@@ -20,6 +20,14 @@ struct LabelledKey {
   std::string_view key;
 };
 
+// The fields above the description, each value DescriptionField of its key.
+constexpr LabelledKey kHeadFields[] = {
+    {"Title                   : ", "Title"},
+    {"Filename                : ", "FileName"},
+    {"Author                  : ", "Author"},
+    {"Email Address           : ", "Email"},
+};
+
 // The play information: each value is DescriptionFlag of its key.
 constexpr LabelledKey kPlayInformation[] = {
     {"Single Player           : ", "SP"},    {"Cooperative             : ", "C"},
@@ -29,17 +37,21 @@ constexpr LabelledKey kPlayInformation[] = {
     {"QuakeC Patches          : ", "QC"},
 };
 
-void WriteField(OutStream& file, const DescriptionBlocks& blocks, std::string_view label, std::string_view key) {
-  file.Write(label);
-  file.WriteLine(DescriptionField(blocks.fields, key));
+// The construction fields before the known bugs, and the one after them.
+constexpr LabelledKey kConstructionFields[] = {
+    {"Base                    : ", "Base"},
+    {"Editor(s) used          : ", "Editors"},
+};
+constexpr LabelledKey kBuildTime = {"Build Time              : ", "BuildTime"};
+
+void WriteField(OutStream& file, const DescriptionBlocks& blocks, const LabelledKey& field) {
+  file.Write(field.label);
+  file.WriteLine(DescriptionField(blocks.fields, field.key));
 }
 
 void WriteHead(OutStream& file, DescriptionBlocks& blocks) {
   file.WriteLine(kRule);
-  WriteField(file, blocks, "Title                   : ", "Title");
-  WriteField(file, blocks, "Filename                : ", "FileName");
-  WriteField(file, blocks, "Author                  : ", "Author");
-  WriteField(file, blocks, "Email Address           : ", "Email");
+  for (const LabelledKey& field : kHeadFields) WriteField(file, blocks, field);
   file.Write("Description             : ");
   StripRichText(blocks.description);
   WrapAndWrite(blocks.description, file);
@@ -60,11 +72,10 @@ void WriteConstruction(OutStream& file, DescriptionBlocks& blocks) {
   file.WriteLine("");
   file.WriteLine("* Construction *");
   file.WriteLine("");
-  WriteField(file, blocks, "Base                    : ", "Base");
-  WriteField(file, blocks, "Editor(s) used          : ", "Editors");
+  for (const LabelledKey& field : kConstructionFields) WriteField(file, blocks, field);
   file.Write("Known Bugs              : ");
   WrapAndWrite(blocks.known_bugs, file);
-  WriteField(file, blocks, "Build Time              : ", "BuildTime");
+  WriteField(file, blocks, kBuildTime);
   if (blocks.comments_length > 2) {
     file.WriteLine("");
     file.Write("Comments                : ");
@@ -85,7 +96,7 @@ void WriteDescription(Console& console, ReadStream& package, const PackageEntry&
   package.Seek(entry.offset);
   std::optional<DescriptionBlocks> blocks = ReadDescriptionBlocks(package);
   if (!blocks) {
-    LogLine(console, "Warning : Description is loo large (>64kb)", log_attr::kWarning);
+    LogLine(console, kDescriptionTooLarge, log_attr::kWarning);
     // An earlier package of the same name may have left its description here; it must not be
     // shown as this package's.
     DeleteFile(path);
@@ -95,6 +106,17 @@ void WriteDescription(Console& console, ReadStream& package, const PackageEntry&
   if (!file.Create(path)) ThrowIoError("creating " + path);
   WriteDescriptionFile(file, *blocks);
   if (!file.Close()) ThrowIoError("writing " + path);
+}
+
+std::vector<DescriptionFieldLine> DescriptionFieldLines(std::string_view fields) {
+  std::vector<DescriptionFieldLine> lines;
+  for (const LabelledKey& field : kHeadFields) lines.push_back({field.label, DescriptionField(fields, field.key)});
+  for (const LabelledKey& flag : kPlayInformation) lines.push_back({flag.label, DescriptionFlag(fields, flag.key)});
+  for (const LabelledKey& field : kConstructionFields) {
+    lines.push_back({field.label, DescriptionField(fields, field.key)});
+  }
+  lines.push_back({kBuildTime.label, DescriptionField(fields, kBuildTime.key)});
+  return lines;
 }
 
 void ShowDescription(Console& console, const std::string& path) {

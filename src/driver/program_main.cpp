@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/listing_main.h"
 #include "driver/run_main.h"
 #include "driver/usage.h"
 #include "platform/cp437.h"
@@ -39,6 +40,12 @@ int ProgramMain(int argc, char** argv, const TerminalOptions& terminal_options) 
   if (const auto information = InformationRequested(arguments)) {
     std::fputs(information->c_str(), stdout);
     return 0;
+  }
+  if (ListingRequested(arguments)) {
+    const ListingResult listing = RunListing(arguments);
+    std::fputs(listing.output.c_str(), stdout);
+    std::fputs(listing.errors.c_str(), stderr);
+    return listing.exit_code;
   }
   std::string failure;
   try {

@@ -5,6 +5,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: bldosrt NAME...\n"
+    "       bldosrt --list [--json] NAME...\n"
     "\n"
     "bldosrt is the run-time of the Brimlock level editor for Quake. It unpacks each level\n"
     "package NAME (NAME.blx when NAME has no extension) into <Quake>/BrlkExec/, writes the\n"
@@ -19,6 +20,9 @@ constexpr const char* kUsage =
     "\n"
     "  bl castle\n"
     "\n"
+    "  --list     show what each package holds and what a run on it would do, without\n"
+    "             unpacking it or touching any file\n"
+    "  --json     with --list: the same as one JSON document (its shape: bldosrt(1))\n"
     "  --help     show this text\n"
     "  --version  show the version\n";
 

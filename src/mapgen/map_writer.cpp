@@ -22,22 +22,42 @@ std::string ReadMapName(ReadStream& package, const PackageEntry& entry, MapNameH
   return name.empty() ? "NoName" : name;
 }
 
-void WriteMapFile(Console& console, ReadStream& package, const PackageEntry& entry, const std::string& path,
-                  UsedTextures& used, CopyBudget& copies) {
-  MapWalk walk(console, package, entry, used, copies);
+namespace {
+
+// Positions the walk at the map body; a body that would start inside the length field that
+// locates it, or before the entry, is damage.
+void SeekMapBody(MapWalk& walk) {
   walk.SeekInEntry(0);
   const std::int32_t header_length = walk.ReadI32();
-  // The body cannot start inside the length field that locates it, nor before the entry.
   if (header_length < static_cast<std::int32_t>(kHeaderLengthSize)) walk.Fail(kInvalidDatas);
   walk.SeekInEntry(header_length);
-  WriteStream file;
-  file.Create(path);
+}
+
+void WriteWorld(MapWalk& walk, OutStream& out) {
   walk.WadKeyPending = true;
   TransformChain chain;
   // The world: a BrushEntity that stands in no list.
-  WriteBrushEntity(walk, RecordOutputs{&file, nullptr}, 0, chain);
+  WriteBrushEntity(walk, RecordOutputs{&out, nullptr}, 0, chain);
+}
+
+}  // namespace
+
+void WriteMapFile(Console& console, ReadStream& package, const PackageEntry& entry, const std::string& path,
+                  UsedTextures& used, CopyBudget& copies) {
+  MapWalk walk(console, package, entry, used, copies);
+  SeekMapBody(walk);
+  WriteStream file;
+  file.Create(path);
+  WriteWorld(walk, file);
   // Output failures are not reported: the map tools find the file missing or short.
   file.Close();
+}
+
+void WriteMap(Console& console, ReadStream& package, const PackageEntry& entry, OutStream& out, UsedTextures& used,
+              CopyBudget& copies) {
+  MapWalk walk(console, package, entry, used, copies);
+  SeekMapBody(walk);
+  WriteWorld(walk, out);
 }
 
 }  // namespace bldosrt

@@ -24,5 +24,8 @@ std::string ReadMapName(ReadStream& package, const PackageEntry& entry, MapNameH
 // copies of its duplicators count against the run's `copies`.
 void WriteMapFile(Console& console, ReadStream& package, const PackageEntry& entry, const std::string& path,
                   UsedTextures& used, CopyBudget& copies);
+// The same .map text written to `out`.
+void WriteMap(Console& console, ReadStream& package, const PackageEntry& entry, OutStream& out, UsedTextures& used,
+              CopyBudget& copies);
 
 }  // namespace bldosrt

@@ -103,42 +103,24 @@ void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::
     pixel_budget -= CopyBytes(package, output, std::min<std::int64_t>(MiptexPixelSize(header), pixel_budget));
     output.Close();
   }
-  std::string name = CharsToString(header.name);
-  LowerCaseAscii(name);
-  extracted.push_back(TempTexture{std::move(name), location});
+  extracted.push_back(TempTexture{RegisteredTextureName(header.name), location});
 }
 
 void ExtractTextureDefinition(RunContext& run, RunState& state, const PackageEntry& entry) {
   ReadStream& package = *run.package.PackageStream;
   LoadTextureList(run.console, run.texture_list);
-  package.Seek(entry.offset);
-  // Only the low 16 bits of the count count, as a signed number.
-  const std::int32_t count = static_cast<std::int16_t>(package.ReadI32());
   // A valid definition stores every texture once, so all its pixels fit in the entry's own size;
   // offsets that name one texture many times cannot make the copies pass it.
   std::int64_t pixel_budget = entry.size;
   std::vector<TempTexture> extracted;
-  for (std::int32_t k = 1; k <= count && !package.Failed(); ++k) {
-    package.Seek(static_cast<std::int64_t>(entry.offset) + 4 * k);
-    const std::int32_t relative = package.ReadI32();
-    if (package.Failed()) break;
-    ExtractTexture(run, state, package, static_cast<std::int64_t>(entry.offset) + relative, pixel_budget, extracted);
-  }
+  VisitTextureDefinition(package, entry, [&](std::int64_t texture_offset) {
+    ExtractTexture(run, state, package, texture_offset, pixel_budget, extracted);
+  });
   RegisterTempTextures(run.texture_list, extracted);
 }
 
 void LogEntry(Console& console, const PackageEntry& entry) {
   LogLine(console, "  " + std::string(kEntryTypeNames[entry.type]) + " \x10 " + entry.name, log_attr::kItem);
-}
-
-bool HasBspNamed(ReadStream& package, const std::vector<PackageEntry>& directory, const std::string& name) {
-  for (const PackageEntry& other : directory) {
-    if (IsUsable(other) && other.type == static_cast<std::uint16_t>(EntryType::kBspFile) &&
-        SameText(ReadMapName(package, other), name)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 void SetFirstMapName(RunState& state, const std::string& name) {
@@ -147,10 +129,9 @@ void SetFirstMapName(RunState& state, const std::string& name) {
 
 void ExtractMap(RunContext& run, RunState& state, const PackageEntry& entry, const std::vector<PackageEntry>& directory) {
   ReadStream& package = *run.package.PackageStream;
-  MapNameHeader header{};
-  const std::string name = ReadMapName(package, entry, &header);
-  if (header[kSkipFlagIndex] != 0) return;
-  if (!InsideWorkDir(name) || !IsSafeMapName(name)) return;
+  const MapTarget target = ReadMapTarget(package, entry);
+  if (!target.written) return;
+  const std::string& name = target.name;
   SetFirstMapName(state, name);
   WriteMapFile(run.console, package, entry, WorkPath(run.QuakeDirectory, "maps/" + name + ".map"), run.used_textures,
                run.duplicator_copies);
@@ -161,8 +142,9 @@ void ExtractMap(RunContext& run, RunState& state, const PackageEntry& entry, con
 
 void ExtractBsp(RunContext& run, RunState& state, const PackageEntry& entry) {
   ReadStream& package = *run.package.PackageStream;
-  const std::string name = ReadMapName(package, entry);
-  if (!InsideWorkDir(name) || !IsSafeMapName(name)) return;
+  const MapTarget target = ReadMapTarget(package, entry);
+  if (!target.written) return;
+  const std::string& name = target.name;
   SetFirstMapName(state, name);
   package.Seek(entry.offset);
   RebuildBsp(run.console, run.texture_list, run.QuakeDirectory, package,
@@ -170,37 +152,18 @@ void ExtractBsp(RunContext& run, RunState& state, const PackageEntry& entry) {
 }
 
 void ExtractPatch(RunContext& run, RunState& state, const PackageEntry& entry) {
-  if (entry.size > kMaxPatchSize) FatalError(run.console, "QuakeC patch is too large (>64kb)");
-  ReadStream& package = *run.package.PackageStream;
-  package.Seek(entry.offset);
-  // Only what the package holds is read: the zero bytes that a text cut short reads as end it
-  // there anyway, and a size that runs past the end of the package allocates nothing for them.
-  std::string text(static_cast<std::size_t>(entry.size), '\0');
-  text.resize(package.ReadSome(text.data(), text.size()));
-  state.PatchList.push_back(PatchRecord{Cut(entry.name, kMaxPatchName), std::move(text)});
+  state.PatchList.push_back(ReadPatch(run.console, *run.package.PackageStream, entry));
 }
 
 void ExtractFile(RunContext& run, RunState& state, const PackageEntry& entry) {
   ReadStream& package = *run.package.PackageStream;
-  package.Seek(entry.offset);
-  const std::int32_t length = package.ReadI32();
-  package.Seek(static_cast<std::int64_t>(entry.offset) + 4 + length);
-  std::string name = ReadStoredName(package);
-  if (name.empty() || !InsideWorkDir(name)) return;
-  if (name.size() >= 9 && SameText(std::string_view(name).substr(0, 9), "progs.dat")) {
-    const FirstImpulseName first = FirstImpulseFromName(std::string_view(name).substr(9));
-    if (first.out_of_range) {
-      // Short enough for the 77 columns of a log line.
-      FatalError(run.console, "Invalid first impulse for Progs.dat : " + first.number + " (Quake sends 1 to 255)");
-    }
-    state.FirstImpulse = first.impulse;
-    // Engines on case-sensitive systems open exactly this name.
-    name = "progs.dat";
-  }
+  const FileDefinition file = ReadFileDefinition(run.console, package, entry);
+  if (!file.written_name) return;
+  if (file.first_impulse) state.FirstImpulse = *file.first_impulse;
   WriteStream output;
-  if (!output.Create(WorkPath(run.QuakeDirectory, name))) return;
+  if (!output.Create(WorkPath(run.QuakeDirectory, *file.written_name))) return;
   package.Seek(static_cast<std::int64_t>(entry.offset) + 4);
-  CopyBytes(package, output, length);
+  CopyBytes(package, output, file.length);
   output.Close();
 }
 
@@ -218,11 +181,7 @@ void AskToGoOnWithoutLink(Console& console) {
 
 void ExtractLink(RunContext& run, RunState& state, const PackageEntry& entry) {
   ReadStream* remembered = run.package.PackageStream;
-  remembered->Seek(entry.offset);
-  std::string name = ReadStoredName(*remembered);
-  const std::string short_name = name.substr(0, 19);
-  LowerCaseAscii(name);
-  const std::string full_name = DirectoryPart(run.package.PackageName) + name + ".blx";
+  const auto [short_name, full_name] = ReadLinkedPackage(*remembered, entry, run.package.PackageName);
   if (state.ProcessedPackages.count(full_name) != 0) return;
   state.ProcessedPackages.insert(full_name);
   LogLine(run.console, "", log_attr::kSeparator);
@@ -253,7 +212,7 @@ void ExtractLink(RunContext& run, RunState& state, const PackageEntry& entry) {
 
 void ExtractEntry(RunContext& run, RunState& state, const PackageEntry& entry, const std::vector<PackageEntry>& directory) {
   if (entry.type >= kEntryTypeCount) {
-    LogLine(run.console, "Warning : entry '" + entry.name + "' is of unknown type", log_attr::kWarning);
+    LogLine(run.console, UnknownTypeWarning(entry), log_attr::kWarning);
     return;
   }
   LogEntry(run.console, entry);
@@ -318,6 +277,89 @@ FirstImpulseName FirstImpulseFromName(std::string_view rest) {
   }
   first.impulse = static_cast<std::int16_t>(value);
   return first;
+}
+
+std::string UnknownTypeWarning(const PackageEntry& entry) {
+  return "Warning : entry '" + entry.name + "' is of unknown type";
+}
+
+MapTarget ReadMapTarget(ReadStream& package, const PackageEntry& entry) {
+  MapNameHeader header{};
+  MapTarget target{ReadMapName(package, entry, &header), false};
+  const bool skipped = entry.type == static_cast<std::uint16_t>(EntryType::kMap) && header[kSkipFlagIndex] != 0;
+  target.written = !skipped && InsideWorkDir(target.name) && IsSafeMapName(target.name);
+  return target;
+}
+
+bool HasBspNamed(ReadStream& package, const std::vector<PackageEntry>& directory, const std::string& name) {
+  for (const PackageEntry& other : directory) {
+    if (IsUsable(other) && other.type == static_cast<std::uint16_t>(EntryType::kBspFile) &&
+        SameText(ReadMapName(package, other), name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void VisitTextureDefinition(ReadStream& package, const PackageEntry& entry,
+                            const std::function<void(std::int64_t)>& visit) {
+  package.Seek(entry.offset);
+  // Only the low 16 bits of the count count, as a signed number.
+  const std::int32_t count = static_cast<std::int16_t>(package.ReadI32());
+  for (std::int32_t k = 1; k <= count && !package.Failed(); ++k) {
+    package.Seek(static_cast<std::int64_t>(entry.offset) + 4 * k);
+    const std::int32_t relative = package.ReadI32();
+    if (package.Failed()) break;
+    visit(static_cast<std::int64_t>(entry.offset) + relative);
+  }
+}
+
+std::string RegisteredTextureName(const std::array<char, 16>& header_name) {
+  std::string name = CharsToString(header_name);
+  LowerCaseAscii(name);
+  return name;
+}
+
+FileDefinition ReadFileDefinition(Console& console, ReadStream& package, const PackageEntry& entry) {
+  FileDefinition file;
+  package.Seek(entry.offset);
+  file.length = package.ReadI32();
+  package.Seek(static_cast<std::int64_t>(entry.offset) + 4 + file.length);
+  file.stored_name = ReadStoredName(package);
+  const std::string& name = file.stored_name;
+  if (name.empty() || !InsideWorkDir(name)) return file;
+  if (name.size() >= 9 && SameText(std::string_view(name).substr(0, 9), "progs.dat")) {
+    const FirstImpulseName first = FirstImpulseFromName(std::string_view(name).substr(9));
+    if (first.out_of_range) {
+      // Short enough for the 77 columns of a log line.
+      FatalError(console, "Invalid first impulse for Progs.dat : " + first.number + " (Quake sends 1 to 255)");
+    }
+    file.first_impulse = first.impulse;
+    // Engines on case-sensitive systems open exactly this name.
+    file.written_name = "progs.dat";
+  } else {
+    file.written_name = name;
+  }
+  return file;
+}
+
+PatchRecord ReadPatch(Console& console, ReadStream& package, const PackageEntry& entry) {
+  if (entry.size > kMaxPatchSize) FatalError(console, "QuakeC patch is too large (>64kb)");
+  package.Seek(entry.offset);
+  // Only what the package holds is read: the zero bytes that a text cut short reads as end it
+  // there anyway, and a size that runs past the end of the package allocates nothing for them.
+  std::string text(static_cast<std::size_t>(entry.size), '\0');
+  text.resize(package.ReadSome(text.data(), text.size()));
+  return PatchRecord{Cut(entry.name, kMaxPatchName), std::move(text)};
+}
+
+LinkedPackage ReadLinkedPackage(ReadStream& package, const PackageEntry& entry, const std::string& package_name) {
+  package.Seek(entry.offset);
+  std::string name = ReadStoredName(package);
+  LinkedPackage linked{name.substr(0, 19), {}};
+  LowerCaseAscii(name);
+  linked.full_name = DirectoryPart(package_name) + name + ".blx";
+  return linked;
 }
 
 void ExtractEntries(RunContext& run, RunState& state, const std::vector<PackageEntry>& directory) {

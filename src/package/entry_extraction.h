@@ -1,5 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,5 +32,52 @@ struct FirstImpulseName {
   std::string number;
 };
 FirstImpulseName FirstImpulseFromName(std::string_view rest);
+
+// What the run does with the entries, read as the run reads them; the listing of a package shows
+// the same without unpacking it.
+
+// The warning with which the run passes over an entry of a type above 7.
+std::string UnknownTypeWarning(const PackageEntry& entry);
+
+// A map or BSP entry's map name, and whether the run writes it to maps/: not when a map's SkipFlag
+// is set, nor when the name would leave the working directory or cannot go into the exit line.
+struct MapTarget {
+  std::string name;
+  bool written = false;
+};
+MapTarget ReadMapTarget(ReadStream& package, const PackageEntry& entry);
+// True when the directory holds a BSP entry of that map name (letter case ignored): then the map
+// of the name needs no rebuild.
+bool HasBspNamed(ReadStream& package, const std::vector<PackageEntry>& directory, const std::string& name);
+
+// Calls `visit` with the package position of each texture's MiptexHeader in a texture definition,
+// in order; stops where the table of offsets leaves the package.
+void VisitTextureDefinition(ReadStream& package, const PackageEntry& entry,
+                            const std::function<void(std::int64_t)>& visit);
+// The name under which a texture of a package is registered: its header's name in lower case.
+std::string RegisteredTextureName(const std::array<char, 16>& header_name);
+
+// A file definition: its content's length, the name stored for it, the name it is written under
+// (none when the name would leave the working directory), and the first impulse that a packaged
+// progs.dat asks for; one that Quake cannot send is fatal.
+struct FileDefinition {
+  std::int32_t length = 0;
+  std::string stored_name;
+  std::optional<std::string> written_name;
+  std::optional<std::int16_t> first_impulse;
+};
+FileDefinition ReadFileDefinition(Console& console, ReadStream& package, const PackageEntry& entry);
+
+// A QuakeC patch as the run holds it in memory; a patch above 65,455 bytes is fatal.
+PatchRecord ReadPatch(Console& console, ReadStream& package, const PackageEntry& entry);
+
+// The package that a file link names: the first 19 characters of the stored name for the log, and
+// the file the run opens, beside the top-level package `package_name` (as the run holds it, in
+// lower case): the name in lower case with ".blx".
+struct LinkedPackage {
+  std::string short_name;
+  std::string full_name;
+};
+LinkedPackage ReadLinkedPackage(ReadStream& package, const PackageEntry& entry, const std::string& package_name);
 
 }  // namespace bldosrt

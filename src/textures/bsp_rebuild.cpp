@@ -31,34 +31,51 @@ struct Rebuild {
 
 // True when `length` bytes from `start` lie inside the package; a lump or name block that runs
 // past its end cannot be rebuilt, and copying what is there would leave a BSP whose header lies.
-bool HeldByPackage(const Rebuild& rebuild, std::int64_t start, std::int64_t length) {
-  return start >= 0 && length >= 0 && start + length <= rebuild.package.Size();
+bool HeldByPackage(const ReadStream& package, std::int64_t start, std::int64_t length) {
+  return start >= 0 && length >= 0 && start + length <= package.Size();
+}
+
+// Where a present lump's data lies in the package; one that runs past its end is damage.
+std::int64_t HeldLumpStart(Console& console, const ReadStream& package, std::int64_t base, const BspLump& lump) {
+  const std::int64_t start = base + lump.offset;
+  if (!HeldByPackage(package, start, lump.length)) FatalError(console, kNotEnoughInformation);
+  return start;
 }
 
 void CopyLump(Rebuild& rebuild, const BspLump& lump) {
   // A present lump of length 0 reads nothing, so its offset is never sought: a stray offset
   // must not fail the package stream for the entries that follow.
   if (lump.length <= 0) return;
-  const std::int64_t start = rebuild.base + lump.offset;
-  if (!HeldByPackage(rebuild, start, lump.length)) FatalError(rebuild.console, kNotEnoughInformation);
-  rebuild.package.Seek(start);
+  rebuild.package.Seek(HeldLumpStart(rebuild.console, rebuild.package, rebuild.base, lump));
   CopyBytes(rebuild.package, rebuild.output, lump.length);
 }
 
 // The TextureNameBlock of a left-out texture lump: `length` bytes at minus `offset`. The block is
 // read whole at its stored length, 65,536 bytes or more included, once the package is known to
 // hold it; nothing cuts the length to 16 bits and reads a part of the names.
-std::string ReadTextureNameBlock(Rebuild& rebuild, const BspLump& lump) {
-  const std::int64_t start = rebuild.base - static_cast<std::int64_t>(lump.offset);
-  if (!HeldByPackage(rebuild, start, lump.length)) FatalError(rebuild.console, kNotEnoughInformation);
+std::string ReadTextureNameBlock(Console& console, ReadStream& package, std::int64_t base, const BspLump& lump) {
+  const std::int64_t start = base - static_cast<std::int64_t>(lump.offset);
+  if (!HeldByPackage(package, start, lump.length)) FatalError(console, kNotEnoughInformation);
   if (lump.length == 0) return std::string();
-  rebuild.package.Seek(start);
-  return rebuild.package.ReadString(static_cast<std::size_t>(lump.length));
+  package.Seek(start);
+  return package.ReadString(static_cast<std::size_t>(lump.length));
+}
+
+// The encapsulated BSP's header at its place in the package, where the entry's data starts at
+// the stream's position; a version other than 28 or 29 is damage.
+BspHeader ReadEncapsulatedHeader(Console& console, ReadStream& package, std::int64_t& base) {
+  const std::int64_t entry_start = package.Position();
+  base = entry_start + package.ReadI32();
+  package.Seek(base);
+  const BspHeader header = ReadBspHeader(package);
+  if (!IsBspVersion(header.version)) FatalError(console, kNotValidBsp);
+  return header;
 }
 
 // Writes the texture lump again from the names of its block; gives its new length.
 std::int32_t RebuildTextureLump(Rebuild& rebuild, const BspLump& lump) {
-  const std::vector<std::string> names = SplitTextureNameBlock(ReadTextureNameBlock(rebuild, lump));
+  const std::vector<std::string> names =
+      SplitTextureNameBlock(ReadTextureNameBlock(rebuild.console, rebuild.package, rebuild.base, lump));
   OutputFile& output = rebuild.output;
   const std::int64_t lump_start = output.Position();
   ByteWriter count;
@@ -112,11 +129,8 @@ BspHeader WriteLumps(Rebuild& rebuild, const BspHeader& header) {
 
 void RebuildBsp(Console& console, TextureList& list, const std::string& quake_directory, ReadStream& package,
                 const std::string& path) {
-  const std::int64_t entry_start = package.Position();
-  const std::int64_t base = entry_start + package.ReadI32();
-  package.Seek(base);
-  const BspHeader header = ReadBspHeader(package);
-  if (!IsBspVersion(header.version)) FatalError(console, kNotValidBsp);
+  std::int64_t base = 0;
+  const BspHeader header = ReadEncapsulatedHeader(console, package, base);
   OutputFile output;
   if (!output.Create(path)) ThrowIoError("creating " + path);
   const std::vector<std::uint8_t> placeholder = WriteBspHeader(header);
@@ -131,6 +145,26 @@ void RebuildBsp(Console& console, TextureList& list, const std::string& quake_di
     throw;
   }
   if (!output.Close()) ThrowIoError("writing " + path);
+}
+
+BspInspection InspectBsp(Console& console, ReadStream& package) {
+  std::int64_t base = 0;
+  const BspHeader header = ReadEncapsulatedHeader(console, package, base);
+  BspInspection inspection;
+  // The lumps in the order RebuildBsp meets them, so the first damage it would stop at is the one
+  // reported.
+  for (std::size_t i = 0; i < kBspLumpCount; ++i) {
+    const BspLump& lump = header.lumps[i];
+    if (lump.offset > 0) {
+      if (lump.length > 0) HeldLumpStart(console, package, base, lump);
+    } else if (i != kTextureLump) {
+      FatalError(console, kNotEnoughInformation);
+    } else {
+      inspection.texture_lump_left_out = true;
+      inspection.texture_names = SplitTextureNameBlock(ReadTextureNameBlock(console, package, base, lump));
+    }
+  }
+  return inspection;
 }
 
 }  // namespace bldosrt

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/streams.h"
 #include "screen/message_log.h"
@@ -12,5 +13,15 @@ namespace bldosrt {
 // its texture lump when the package left it out.
 void RebuildBsp(Console& console, TextureList& list, const std::string& quake_directory, ReadStream& package,
                 const std::string& path);
+
+// A BSP entry as RebuildBsp would find it, without writing anything: whether its texture lump was
+// left out, and then the names of the textures that go back into it, in slot order (empty slots
+// included). A BSP that RebuildBsp could not rebuild stops the run with the same message; whether
+// Quake and the package hold the named textures is not looked at.
+struct BspInspection {
+  bool texture_lump_left_out = false;
+  std::vector<std::string> texture_names;
+};
+BspInspection InspectBsp(Console& console, ReadStream& package);
 
 }  // namespace bldosrt

@@ -13,12 +13,6 @@ class BlDriverTest : public BlFixture {
  protected:
   BlDriverTest() { WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({})); }
 
-  // Forgets what the last run did: the calls, the working directory, the exit batch.
-  void Reset() const {
-    ForgetCalls();
-    std::filesystem::remove_all(dir_ / "quake/BrlkExec");
-    std::remove((dir_ / "BLDOSRT~.BAT").c_str());
-  }
   std::string Cfg() const { return dir_ / "quake/BrlkExec/BrlkExec.cfg"; }
 };
 

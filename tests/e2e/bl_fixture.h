@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,8 @@ class BlFixture : public ::testing::Test {
     MakeDirs(dir_ / "tools");
     MakeDirs(dir_ / "bin");
     MakeDirs(dir_ / "host");
-    for (const char* program : {"sh", "sed", "head", "tail", "tr", "find", "cat", "dirname", "basename", "mkdir", "ln", "rm",
-                                "cp"}) {
+    for (const char* program : {"sh", "sed", "head", "tail", "tr", "find", "cat", "dirname", "basename", "mkdir", "sort",
+                                "ln", "rm", "cp"}) {
       for (const std::string directory : {"/usr/bin/", "/bin/"}) {
         if (access((directory + program).c_str(), X_OK) != 0) continue;
         EXPECT_EQ(symlink((directory + program).c_str(), (dir_ / "host/" + program).c_str()), 0) << program;
@@ -103,6 +104,12 @@ class BlFixture : public ::testing::Test {
   }
   std::string Calls() const { return PathExists(dir_ / "calls") ? ReadText(dir_ / "calls") : ""; }
   void ForgetCalls() const { std::remove((dir_ / "calls").c_str()); }
+  // Forgets what the last run did: the calls, the working directory, the exit batch.
+  void Reset() const {
+    ForgetCalls();
+    std::filesystem::remove_all(dir_ / "quake/BrlkExec");
+    std::remove((dir_ / "BLDOSRT~.BAT").c_str());
+  }
   std::vector<std::string> ListItems() const { return ParseTextureList(ReadFile(dir_ / "BLDOSRT.TEX")).items; }
 
   TempDir dir_;
