@@ -37,7 +37,7 @@ void Compile(CompilerContext& context, ReadStream& progs_source, const std::stri
     NextToken(context, Token::kSemicolon);
   }
   context.FrameList.reset();
-  WriteProgs(image, output_path);
+  WriteProgs(image, output_path, &context.console.output_budget);
   DiscardProgsImage(image);
 }
 

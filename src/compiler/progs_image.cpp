@@ -456,7 +456,7 @@ void PatchStatementField(ProgsImage& image, std::int32_t index, std::int32_t byt
   SeekStatement(image, image.StatementCount, 0);
 }
 
-void WriteProgs(ProgsImage& image, const std::string& output_path) {
+void WriteProgs(ProgsImage& image, const std::string& output_path, OutputBudget* budget) {
   // Every offset and count is known before the first byte goes out, so the header is written
   // first and the output never has to be rewound.
   ProgsHeader header = image.header;
@@ -473,8 +473,9 @@ void WriteProgs(ProgsImage& image, const std::string& output_path) {
   header.entityfields = static_cast<std::int32_t>(
       std::max<std::int64_t>(header.entityfields, EndOfLastField(image)));
 
-  WriteStream output;
-  if (!output.Create(output_path)) ThrowIoError("creating " + output_path);
+  // Written whole under a temporary name: an engine started by hand never loads a part of it.
+  WriteStream output(budget);
+  if (!output.CreateReplacing(output_path)) ThrowIoError("creating " + output_path);
   ByteWriter head;
   PutHeader(head, header);
   output.Write(head.Bytes().data(), head.Size());

@@ -155,8 +155,10 @@ void SeekStatement(ProgsImage& image, std::int32_t index, std::int32_t byte_offs
 void PatchStatementField(ProgsImage& image, std::int32_t index, std::int32_t byte_offset, std::int16_t value);
 
 // Writes the image as a new progs.dat: the header, then the lumps in lump order, each starting
-// at a multiple of 4; entityfields raised to the end of the last field definition.
-void WriteProgs(ProgsImage& image, const std::string& output_path);
+// at a multiple of 4; entityfields raised to the end of the last field definition. The file is
+// written whole under a temporary name that takes its place at the end, so the name never holds
+// a part of it; each byte counts against `budget` when there is one.
+void WriteProgs(ProgsImage& image, const std::string& output_path, OutputBudget* budget = nullptr);
 // Closes and deletes the six work files.
 void DiscardProgsImage(ProgsImage& image);
 

@@ -102,7 +102,7 @@ void WriteDescription(Console& console, ReadStream& package, const PackageEntry&
     DeleteFile(path);
     return;
   }
-  WriteStream file;
+  WriteStream file(&console.output_budget);
   if (!file.Create(path)) ThrowIoError("creating " + path);
   WriteDescriptionFile(file, *blocks);
   if (!file.Close()) ThrowIoError("writing " + path);

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/host_text.h"
 #include "platform/io_error.h"
+#include "platform/process_signals.h"
 
 namespace bldosrt {
 namespace {
@@ -41,6 +42,7 @@ int ProgramMain(int argc, char** argv, const TerminalOptions& terminal_options) 
     std::fputs(information->c_str(), stdout);
     return 0;
   }
+  IgnoreFileSizeLimitSignal();
   if (ListingRequested(arguments)) {
     const ListingResult listing = RunListing(arguments);
     std::fputs(listing.output.c_str(), stdout);

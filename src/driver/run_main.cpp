@@ -1,7 +1,5 @@
 #include "driver/run_main.h"
 
-#include <unistd.h>
-
 #include "compiler/compile_patches.h"
 #include "description/description.h"
 #include "install/host_input.h"
@@ -13,6 +11,8 @@
 #include "package/work_directory.h"
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
+#include "platform/output_budget.h"
+#include "platform/run_lock.h"
 #include "screen/end_run_request.h"
 #include "screen/key_bindings.h"
 #include "textures/texture_wad.h"
@@ -38,7 +38,7 @@ void CutEndOfFileMark(const std::string& host_path) {
   input.Close();
   for (std::size_t i = 0; i < tail.size(); ++i) {
     if (tail[i] == kEndOfFileMark) {
-      if (truncate(HostPath(host_path).c_str(), window_start + static_cast<std::int64_t>(i)) != 0) {
+      if (!TruncateFile(host_path, window_start + static_cast<std::int64_t>(i))) {
         ThrowIoError("cutting the end mark of " + std::string(kExitBatch));
       }
       return;
@@ -56,6 +56,8 @@ void CompileIfPatched(RunContext& run, RunState& state) {
   } else {
     state.FirstImpulse = 100;
     state.ProgsSource = FindQuakeFile(run.console, run.QuakeDirectory, "progs.dat");
+    // Inside an archive the program's own length is not known: the rest of the archive counts.
+    run.console.output_budget.CountQuakeFile("progs.dat", state.ProgsSource->Size() - state.ProgsSource->Position());
   }
   CompilePatches(run.console, state.PatchList, *state.ProgsSource, WorkPath(run.QuakeDirectory, "progs.dat"),
                  run.BindingList, state.FirstImpulse);
@@ -82,17 +84,29 @@ void ProcessArgument(RunContext& run, RunState& state, std::size_t index) {
   state.DescriptionDone = false;
   LowerCaseAscii(run.package.PackageName);
   if (state.ProcessedPackages.insert(run.package.PackageName).second) {
+    run.console.output_budget.CountInput(run.package.PackageStream->Size());
     ExtractEntries(run, state, run.package.PackageDirectory);
   }
 }
 
-void RunSteps(RunContext& run, const std::vector<std::string>& host_arguments) {
+// A second run in the same directories would empty the working directory under the first one,
+// or share the compiler's work files with it: it ends at once, touching nothing.
+void LockOrEnd(RunLocks& locks, const std::string& dos_directory, const std::string& shown_name) {
+  if (!locks.Take(dos_directory)) throw IoError(shown_name, "another run of bldosrt is using it");
+}
+
+void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& host_arguments) {
+  // The current directory holds BL.BAT, BLDOSRT~.BAT and the compiler's work files.
+  LockOrEnd(locks, ".", "the current directory");
   InitScreen(run.console);
   if (host_arguments.empty()) {
     FatalError(run.console, "This program is not supposed to be run directly. Type BL for more info.");
   }
   for (const std::string& argument : host_arguments) run.arguments.push_back(DosTextOrFatal(run.console, argument));
   run.QuakeDirectory = FindInstallDir(run.console, kQuakeCheck);
+  // The working directory itself is deleted and made again; the Quake directory that holds it
+  // stays, so its lock stands for the working directory's.
+  LockOrEnd(locks, run.QuakeDirectory, "the working directory " + WorkDirectory(run.QuakeDirectory));
   ClearDirectory(WorkDirectory(run.QuakeDirectory));
   ProcessPackages(run);
   BrowseLog(run.console, true);
@@ -156,7 +170,12 @@ Run::Run(Terminal& terminal, std::vector<std::string> arguments)
 int Run::Execute() {
   try {
     try {
-      RunSteps(context_, host_arguments_);
+      try {
+        RunSteps(context_, locks_, host_arguments_);
+      } catch (const OutputBudgetExceeded&) {
+        // Whatever was being written is left as its writer leaves it after a failure.
+        FatalError(console_, kTooMuchOutput);
+      }
     } catch (const EndRunRequest& request) {
       EndRun(context_, request.exit_arguments);
     }

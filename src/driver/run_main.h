@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "package/run_state.h"
+#include "platform/run_lock.h"
 #include "platform/terminal.h"
 
 namespace bldosrt {
@@ -29,6 +30,7 @@ class Run {
   const Console& Screen() const { return console_; }
 
  private:
+  RunLocks locks_;  // held to the end of the run, the exit line included
   Crt crt_;
   Console console_;
   RunContext context_;

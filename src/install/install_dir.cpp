@@ -1,6 +1,5 @@
 #include "install/install_dir.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -60,27 +59,20 @@ std::string CopiedLine(std::string_view line) {
   return DosToHostText(Cut(dos.text, kMaxString));
 }
 
-// BL.BAK lives only while BL.BAT is rewritten: one that cannot take BL.BAT's place goes again,
-// and the failure is reported with its own reason.
-[[noreturn]] void AbandonRewrite(const std::string& what_failed) {
-  const int error = errno;
-  DeleteFile(kBackupName);
-  errno = error;
-  ThrowIoError(what_failed);
-}
-
 // The new BL.BAT is written whole as BL.BAK and then takes BL.BAT's place in one rename. Killed at
 // any instant, the run leaves BL.BAT whole, as it was or as rewritten, and BL.BAK is never the
 // only whole copy: renaming BL.BAT away first would leave no BL.BAT for the next run, and a
-// BL.BAT cut short by the kill would have its whole copy deleted by the next rewrite.
+// BL.BAT cut short by the kill would have its whole copy deleted by the next rewrite. A BL.BAT
+// that is a symbolic link has its target rewritten (BL.BAK then lies beside the target), so the
+// settings stay in one place; the file keeps its permission bits. BL.BAK lives only while
+// BL.BAT is rewritten: one that cannot take BL.BAT's place goes again.
 void RewriteBatch(std::string_view key, std::string_view directory) {
   ReadStream input;
   if (!input.Open(kBatchName)) ThrowIoError("reading BL.BAT");
   const std::vector<std::string> lines = ReadBatchLines(input, kBatchName);
   input.Close();
-  DeleteFile(kBackupName);
   WriteStream output;
-  if (!output.Create(kBackupName)) ThrowIoError("creating BL.BAK");
+  if (!output.CreateReplacing(kBatchName, kBackupName)) ThrowIoError("creating BL.BAK");
   bool replaced = false;
   for (const std::string& line : lines) {
     if (!replaced && IsSettingLine(line, key)) {
@@ -90,8 +82,7 @@ void RewriteBatch(std::string_view key, std::string_view directory) {
       output.WriteLine(CopiedLine(line));
     }
   }
-  if (!output.Close()) AbandonRewrite("writing BL.BAK");
-  if (!ReplaceFile(kBackupName, kBatchName)) AbandonRewrite("renaming BL.BAK to BL.BAT");
+  if (!output.Close()) ThrowIoError("writing BL.BAK in the place of BL.BAT");
 }
 
 // A typed answer starting with "~/" (or a lone "~") names a place in the player's home directory,

@@ -46,7 +46,7 @@ void WriteMapFile(Console& console, ReadStream& package, const PackageEntry& ent
                   UsedTextures& used, CopyBudget& copies) {
   MapWalk walk(console, package, entry, used, copies);
   SeekMapBody(walk);
-  WriteStream file;
+  WriteStream file(&console.output_budget);
   file.Create(path);
   WriteWorld(walk, file);
   // Output failures are not reported: the map tools find the file missing or short.

@@ -95,7 +95,7 @@ void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::
   if (state.TempTextureCount == INT16_MAX) return;
   ++state.TempTextureCount;
   const std::string location = "temp\\tex" + std::to_string(state.TempTextureCount) + ".tmp";
-  WriteStream output;
+  WriteStream output(&run.console.output_budget);
   if (output.Create(WorkPath(run.QuakeDirectory, location))) {
     const std::vector<std::uint8_t> stored = WriteMiptexHeader(header);
     output.Write(stored.data(), stored.size());
@@ -160,7 +160,7 @@ void ExtractFile(RunContext& run, RunState& state, const PackageEntry& entry) {
   const FileDefinition file = ReadFileDefinition(run.console, package, entry);
   if (!file.written_name) return;
   if (file.first_impulse) state.FirstImpulse = *file.first_impulse;
-  WriteStream output;
+  WriteStream output(&run.console.output_budget);
   if (!output.Create(WorkPath(run.QuakeDirectory, *file.written_name))) return;
   package.Seek(static_cast<std::int64_t>(entry.offset) + 4);
   CopyBytes(package, output, file.length);
@@ -191,6 +191,7 @@ void ExtractLink(RunContext& run, RunState& state, const PackageEntry& entry) {
   run.package.PackageStream = &linked;
   try {
     if (OpenPackage(run.console, full_name, linked, linked_directory)) {
+      run.console.output_budget.CountInput(linked.Size());
       const std::string first_map_name = state.FirstMapName;
       const bool description_done = state.DescriptionDone;
       state.DescriptionDone = true;

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal_modes.h"
+
 namespace bldosrt {
 namespace {
 
@@ -227,6 +229,10 @@ CursesTerminal::CursesTerminal(const TerminalOptions& options) : options_(option
   cbreak();
   noecho();
   nonl();
+  // Ctrl+S and Ctrl+Q are keys for the whole run: with flow control on, Ctrl+S would freeze the
+  // screen with no sign of why. curses keeps the modes it sets from now on.
+  TurnOffFlowControl(device_.Descriptor());
+  def_prog_mode();
   keypad(stdscr, TRUE);
   set_escdelay(50);
   // A drawing is never cut short by keys typed ahead: a key pressed while the run works waits
@@ -408,6 +414,12 @@ int CursesTerminal::ReadKey() {
 bool CursesTerminal::KeyWaiting() {
   if (pending_.empty()) ReadInput(false);
   return !pending_.empty();
+}
+
+void CursesTerminal::TakeEveryKey(bool on) {
+  if (!active_) return;
+  SetControlKeysAsKeys(device_.Descriptor(), on);
+  def_prog_mode();
 }
 
 void CursesTerminal::Bell() {

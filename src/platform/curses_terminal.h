@@ -34,6 +34,7 @@ class CursesTerminal : public Terminal {
   void Show(const TextScreen& screen) override;
   int ReadKey() override;
   bool KeyWaiting() override;
+  void TakeEveryKey(bool on) override;
   void Bell() override;
   void Finish(const TextScreen& screen) override;
   bool DrawsDuringWork() const override { return options_.draw_during_work; }

@@ -264,10 +264,6 @@ bool RenameFile(std::string_view dos_from, std::string_view dos_to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
-bool ReplaceFile(std::string_view dos_from, std::string_view dos_to) {
-  return std::rename(HostPath(dos_from).c_str(), HostPath(dos_to).c_str()) == 0;
-}
-
 bool MakeDirectory(std::string_view dos_name) {
   const ResolvedPath path = Resolve(dos_name);
   // Known to exist already: the answer mkdir would give, without asking it.
@@ -276,6 +272,10 @@ bool MakeDirectory(std::string_view dos_name) {
     return false;
   }
   return mkdir(path.host.c_str(), 0777) == 0;
+}
+
+bool TruncateFile(std::string_view dos_name, std::int64_t size) {
+  return truncate(HostPath(dos_name).c_str(), static_cast<off_t>(size)) == 0;
 }
 
 bool RemoveDirectory(std::string_view dos_name) { return rmdir(HostPath(dos_name).c_str()) == 0; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,10 +51,9 @@ bool IsSymbolicLink(std::string_view dos_name);
 // deleted as an entry.
 bool DeleteFile(std::string_view dos_name);
 bool RenameFile(std::string_view dos_from, std::string_view dos_to);
-// Puts the file in the place of `dos_to` in one step, an existing file of that name included: at
-// every instant the name holds the old file or the new one.
-bool ReplaceFile(std::string_view dos_from, std::string_view dos_to);
 bool MakeDirectory(std::string_view dos_name);
+// Cuts the file to its first `size` bytes.
+bool TruncateFile(std::string_view dos_name, std::int64_t size);
 bool RemoveDirectory(std::string_view dos_name);
 
 // Deletes the directory with everything in it, never following a symbolic link: a link, the

@@ -7,16 +7,69 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/byte_cursor.h"
 #include "platform/dos_files.h"
+#include "platform/output_budget.h"
 
 namespace bldosrt {
 namespace {
 
 constexpr std::size_t kReadBufferSize = 64 * 1024;
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
+
+// Runs `action` and puts errno back as it was before, so that cleaning up after a failure
+// leaves the failure's own reason for the report.
+template <typename Action>
+void KeepingErrno(Action action) {
+  const int error = errno;
+  action();
+  errno = error;
+}
+
+std::string DirectoryOf(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : host_path.substr(0, slash);
+}
+
+std::string LeafOf(const std::string& host_path) {
+  const std::size_t slash = host_path.rfind('/');
+  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
+}
+
+// The file that a name stands for: a symbolic link's target (resolved once, a dangling link to
+// the name it holds), else the name itself.
+std::string FollowLink(const std::string& host_path) {
+  struct stat info;
+  if (lstat(host_path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return host_path;
+  if (char* resolved = realpath(host_path.c_str(), nullptr)) {
+    std::string target = resolved;
+    std::free(resolved);
+    return target;
+  }
+  char target[PATH_MAX];
+  const ssize_t length = readlink(host_path.c_str(), target, sizeof target - 1);
+  if (length <= 0) return host_path;
+  const std::string text(target, static_cast<std::size_t>(length));
+  return text.front() == '/' ? text : DirectoryOf(host_path) + "/" + text;
+}
+
+// Creates a file of its own beside `final_path` for the new content; -1 when it cannot.
+int CreateTemporaryBeside(const std::string& final_path, std::string& temporary_path) {
+  const std::string directory = DirectoryOf(final_path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_path = directory + "/." + LeafOf(final_path) + "." + std::to_string(getpid()) + "." +
+                     std::to_string(attempt) + ".tmp";
+    const int fd = open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
 
 }  // namespace
 
@@ -138,26 +191,54 @@ std::int64_t CopyBytes(ReadStream& input, OutStream& output, std::int64_t size) 
   return copied;
 }
 
-WriteStream::~WriteStream() { Close(); }
+WriteStream::~WriteStream() {
+  if (!temporary_path_.empty()) {
+    Abandon();
+  } else {
+    Close();
+  }
+}
 
-bool WriteStream::Open(std::string_view dos_name, int flags) {
+bool WriteStream::Open(const std::string& host_path, int flags) {
   Close();
-  const std::string host = HostPath(dos_name);
-  fd_ = open(host.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
+  fd_ = open(host_path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
   failed_ = fd_ < 0;
   buffer_.clear();
   return fd_ >= 0;
 }
 
-bool WriteStream::Create(std::string_view dos_name) { return Open(dos_name, O_CREAT | O_TRUNC); }
+bool WriteStream::Create(std::string_view dos_name) { return Open(HostPath(dos_name), O_CREAT | O_TRUNC); }
 
-bool WriteStream::OpenAppend(std::string_view dos_name) { return Open(dos_name, O_APPEND); }
+bool WriteStream::OpenAppend(std::string_view dos_name) { return Open(HostPath(dos_name), O_APPEND); }
+
+bool WriteStream::CreateReplacing(std::string_view dos_name, std::string_view temporary_name) {
+  Close();
+  final_path_ = FollowLink(HostPath(dos_name));
+  if (temporary_name.empty()) {
+    fd_ = CreateTemporaryBeside(final_path_, temporary_path_);
+  } else {
+    // A left-over file (or link) of that name goes first; O_EXCL then never writes through a link.
+    temporary_path_ = DirectoryOf(final_path_) + "/" + std::string(temporary_name);
+    const bool cleared = unlink(temporary_path_.c_str()) == 0 || errno == ENOENT;
+    fd_ = cleared ? open(temporary_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
+  }
+  buffer_.clear();
+  failed_ = fd_ < 0;
+  if (fd_ < 0) {
+    temporary_path_.clear();
+    return false;
+  }
+  struct stat old_file;
+  if (stat(final_path_.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode)) fchmod(fd_, old_file.st_mode & 07777);
+  return true;
+}
 
 void WriteStream::Write(const void* data, std::size_t size) {
   if (fd_ < 0) {
     failed_ = true;
     return;
   }
+  if (budget_ != nullptr) budget_->Charge(static_cast<std::int64_t>(size));
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   buffer_.insert(buffer_.end(), bytes, bytes + size);
   if (buffer_.size() >= kWriteBufferSize) Flush();
@@ -174,12 +255,49 @@ void WriteStream::Flush() {
   buffer_.clear();
 }
 
+void WriteStream::WriteAt(std::int64_t position, const void* data, std::size_t size) {
+  if (fd_ < 0) {
+    failed_ = true;
+    return;
+  }
+  Flush();
+  const auto* bytes = static_cast<const std::uint8_t*>(data);
+  std::size_t done = 0;
+  while (done < size && !failed_) {
+    const ssize_t wrote =
+        pwrite(fd_, bytes + done, size - done, static_cast<off_t>(position + static_cast<std::int64_t>(done)));
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) failed_ = true;
+    else done += static_cast<std::size_t>(wrote);
+  }
+}
+
 bool WriteStream::Close() {
   if (fd_ < 0) return !failed_;
   Flush();
   if (close(fd_) != 0) failed_ = true;
   fd_ = -1;
+  if (temporary_path_.empty()) return !failed_;
+  if (!failed_ && rename(temporary_path_.c_str(), final_path_.c_str()) != 0) failed_ = true;
+  if (failed_) RemoveTemporary();
+  temporary_path_.clear();
   return !failed_;
+}
+
+void WriteStream::Abandon() {
+  if (temporary_path_.empty()) {
+    KeepingErrno([&] { Close(); });
+    return;
+  }
+  if (fd_ >= 0) KeepingErrno([&] { close(fd_); });
+  fd_ = -1;
+  buffer_.clear();
+  RemoveTemporary();
+  temporary_path_.clear();
+}
+
+void WriteStream::RemoveTemporary() {
+  if (!temporary_path_.empty()) KeepingErrno([&] { unlink(temporary_path_.c_str()); });
 }
 
 void MemoryStream::Write(const void* data, std::size_t size) {

@@ -10,6 +10,8 @@
 
 namespace bldosrt {
 
+class OutputBudget;
+
 // A sequential byte output: a file being written or a memory buffer.
 class OutStream {
  public:
@@ -73,29 +75,49 @@ class ReadStream : public LittleEndianFields<ReadStream> {
 std::int64_t CopyBytes(ReadStream& input, OutStream& output, std::int64_t size);
 
 // A buffered write stream on a file, created (replacing an old file) or opened for appending.
+// A stream charged to an OutputBudget counts every byte written against it; the write that passes
+// the budget throws OutputBudgetExceeded.
 class WriteStream : public OutStream {
  public:
   WriteStream() = default;
+  explicit WriteStream(OutputBudget* budget) : budget_(budget) {}
   WriteStream(const WriteStream&) = delete;
   WriteStream& operator=(const WriteStream&) = delete;
   ~WriteStream() override;
 
   bool Create(std::string_view dos_name);
+  // Creates the file whole under a temporary name beside it, which takes the file's place only
+  // when Close succeeds: at every instant the name holds the old file, or none, or the whole new
+  // one. A symbolic link of that name is followed once, so its target is rewritten and the link
+  // stays; an existing file keeps its permission bits. The temporary is named `temporary_name`
+  // in the same directory when one is given, else a name of its own; it goes again when the
+  // writing fails, when the stream is abandoned and when it is destroyed unclosed.
+  bool CreateReplacing(std::string_view dos_name, std::string_view temporary_name = {});
   bool OpenAppend(std::string_view dos_name);
   void Write(const void* data, std::size_t size) override;
   using OutStream::Write;
-  // Flushes and closes; false when any write or the close failed.
+  // Replaces bytes already written from `position` on (the buffered rest goes out first).
+  void WriteAt(std::int64_t position, const void* data, std::size_t size);
+  // Flushes and closes (a replacing stream then takes the file's place); false when any write,
+  // the close or the replacement failed.
   bool Close();
+  // Closes without keeping anything of a replacing stream's new file; any other file is closed
+  // with what was written.
+  void Abandon();
   bool IsOpen() const { return fd_ >= 0; }
   bool Failed() const { return failed_; }
 
  private:
-  bool Open(std::string_view dos_name, int flags);
+  bool Open(const std::string& host_path, int flags);
   void Flush();
+  void RemoveTemporary();
 
+  OutputBudget* budget_ = nullptr;
   int fd_ = -1;
   bool failed_ = false;
   std::vector<std::uint8_t> buffer_;
+  std::string temporary_path_;  // a replacing stream's new file until it takes its place
+  std::string final_path_;
 };
 
 // A growable in-memory byte stream.

@@ -51,6 +51,10 @@ class Terminal {
   // its scan code on the next.
   virtual int ReadKey() = 0;
   virtual bool KeyWaiting() = 0;
+  // While on, every key comes as a key, also those that the terminal would otherwise act on
+  // itself (Ctrl+C, Ctrl+\, Ctrl+Z); off again, they do what they usually do (Ctrl+C ends the
+  // run with the terminal restored).
+  virtual void TakeEveryKey(bool on) { (void)on; }
   virtual void Bell() = 0;
   // Leaves the terminal at the end of the run, the final screen staying visible.
   virtual void Finish(const TextScreen& screen) = 0;
@@ -73,6 +77,7 @@ class Crt {
     return terminal_.ReadKey();
   }
   bool KeyWaiting() { return terminal_.KeyWaiting(); }
+  void TakeEveryKey(bool on) { terminal_.TakeEveryKey(on); }
   void Bell() { terminal_.Bell(); }
   void Finish() { terminal_.Finish(screen_); }
   // Shows the screen now.

@@ -153,9 +153,6 @@ int MovedCursor(const BindingTable& table, int cursor, int scan_code, bool on_do
 }
 
 std::string& LogLineAt(Console& console, int index) { return console.log.lines.at(static_cast<std::size_t>(index)); }
-const std::string& LogLineAt(const Console& console, int index) {
-  return console.log.lines.at(static_cast<std::size_t>(index));
-}
 
 void DrawCaptureBox(Crt& crt) {
   crt.SetAttribute(screen_attr::kBox);
@@ -218,10 +215,11 @@ void RunEditor(Console& console, const BindingTable& table) {
 // BrlkExec.cfg: the plain lines as they stand and a "bind" line per triple, in the list's order.
 // A triple's key is its row's key field, all 11 characters; a triple beyond the rows that the log
 // could hold keeps the key that the patch gave it.
-void WriteBindingFile(const std::string& cfg_path, const std::vector<BindingEntry>& entries, const Console& console,
+void WriteBindingFile(const std::string& cfg_path, const std::vector<BindingEntry>& entries, Console& console,
                       const BindingTable& table) {
-  WriteStream output;
-  if (!output.Create(cfg_path)) ThrowIoError("creating " + cfg_path);
+  // Written whole under a temporary name: an engine started by hand never loads a part of it.
+  WriteStream output(&console.output_budget);
+  if (!output.CreateReplacing(cfg_path)) ThrowIoError("creating " + cfg_path);
   int triple = 0;
   for (const BindingEntry& entry : entries) {
     if (!entry.is_triple) {

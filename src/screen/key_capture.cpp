@@ -56,6 +56,19 @@ bool DropWaitingKeys(Crt& crt, bool stop_at_esc) {
   return false;
 }
 
+// While the box waits, every key is a key: Ctrl+C binds Ctrl as Ctrl+A does, instead of ending
+// the run. The terminal's own handling of those keys comes back on every way out.
+class EveryKeyTaken {
+ public:
+  explicit EveryKeyTaken(Crt& crt) : crt_(crt) { crt_.TakeEveryKey(true); }
+  ~EveryKeyTaken() { crt_.TakeEveryKey(false); }
+  EveryKeyTaken(const EveryKeyTaken&) = delete;
+  EveryKeyTaken& operator=(const EveryKeyTaken&) = delete;
+
+ private:
+  Crt& crt_;
+};
+
 int ReadMakeCode(Crt& crt) {
   const int key = crt.ReadKey();
   if (key == dos_key::kExtended) return MakeCodeOfExtendedKey(crt.ReadKey());
@@ -79,6 +92,7 @@ int MakeCodeOfExtendedKey(int scan_code) {
 }
 
 int CaptureMakeCode(Crt& crt) {
+  const EveryKeyTaken every_key(crt);
   int code = make_code::kEsc;
   if (!DropWaitingKeys(crt, true)) code = ReadMakeCode(crt);
   DropWaitingKeys(crt, false);

@@ -26,7 +26,8 @@ int MakeCodeOfExtendedKey(int scan_code);
 // no lone modifier keys, so the key is taken from the DOS key that the terminal delivers. What
 // was typed before the capture began (key repeat of the Enter that opened it, type-ahead) is
 // dropped, an Esc among it ending the capture at once; what follows the captured key in the
-// same burst (the rest of a key sequence) is dropped too.
+// same burst (the rest of a key sequence) is dropped too. While it waits, the keys that the
+// terminal acts on itself (Ctrl+C, Ctrl+\, Ctrl+Z) come as keys: they give Ctrl.
 int CaptureMakeCode(Crt& crt);
 
 }  // namespace bldosrt

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/output_budget.h"
 #include "platform/terminal.h"
 
 namespace bldosrt {
@@ -58,6 +59,8 @@ inline constexpr int kLogRows = 21;
 struct Console {
   explicit Console(Crt& crt_in) : crt(crt_in) {}
   Crt& crt;
+  // What the run may still write into files; every writer charges it.
+  OutputBudget output_budget;
   MessageLog log;
   std::int16_t LogTop = 0;  // index of the line shown on row 3
   std::int16_t LogCap = kNoLogCap;  // highest LogTop that LogLine chooses

@@ -1,34 +1,17 @@
 #include "textures/output_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "platform/dos_files.h"
-
 namespace bldosrt {
-namespace {
-
-bool WriteAt(int fd, std::int64_t position, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                 static_cast<off_t>(position + static_cast<std::int64_t>(done)));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<std::size_t>(wrote);
-  }
-  return true;
-}
-
-}  // namespace
 
 bool OutputFile::Create(std::string_view dos_name) {
-  name_ = std::string(dos_name);
   position_ = 0;
   overwrites_.clear();
   return stream_.Create(dos_name);
+}
+
+bool OutputFile::CreateReplacing(std::string_view dos_name) {
+  position_ = 0;
+  overwrites_.clear();
+  return stream_.CreateReplacing(dos_name);
 }
 
 void OutputFile::Write(const void* data, std::size_t size) {
@@ -48,19 +31,13 @@ void OutputFile::PadToFour() {
 
 bool OutputFile::Close() {
   if (!stream_.IsOpen()) return false;
-  if (!stream_.Close()) return false;
-  if (overwrites_.empty()) return true;
-  const std::string host = HostPath(name_);
-  const int fd = open(host.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool written = true;
-  for (const auto& [position, bytes] : overwrites_) written = written && WriteAt(fd, position, bytes);
+  for (const auto& [position, bytes] : overwrites_) stream_.WriteAt(position, bytes.data(), bytes.size());
   overwrites_.clear();
-  return close(fd) == 0 && written;
+  return stream_.Close();
 }
 
 void OutputFile::Abandon() {
-  stream_.Close();
+  stream_.Abandon();
   overwrites_.clear();
 }
 

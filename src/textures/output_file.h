@@ -13,15 +13,19 @@ namespace bldosrt {
 // A file written in one forward pass whose fixed-size fields (the WAD and BSP headers, the slot
 // offsets of a texture lump) are known only once what follows them is written. Overwrites are
 // kept and put in place when the file is closed, so the data itself streams through in small
-// buffered pieces.
+// buffered pieces. Every byte counts against the run's OutputBudget.
 class OutputFile : public OutStream {
  public:
   OutputFile() = default;
+  explicit OutputFile(OutputBudget& budget) : stream_(&budget) {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   // Creates the file, replacing an existing one.
   bool Create(std::string_view dos_name);
+  // Creates the file whole under a temporary name that takes its place when it is closed, so
+  // that the name never holds a part of it (WriteStream::CreateReplacing).
+  bool CreateReplacing(std::string_view dos_name);
   void Write(const void* data, std::size_t size) override;
   using OutStream::Write;
   // The number of bytes written so far: the file position of the next byte.
@@ -30,13 +34,13 @@ class OutputFile : public OutStream {
   void Overwrite(std::int64_t position, std::vector<std::uint8_t> bytes);
   // Zero bytes up to the next multiple of 4 of the position.
   void PadToFour();
-  // Flushes, closes and puts the overwrites in place; false when any of that failed.
+  // Flushes, puts the overwrites in place and closes; false when any of that failed.
   bool Close();
-  // Closes without putting the overwrites in place, for a file that is about to be removed.
+  // Closes without putting the overwrites in place, for a file that is about to be removed; the
+  // temporary of CreateReplacing goes at once.
   void Abandon();
 
  private:
-  std::string name_;
   WriteStream stream_;
   std::int64_t position_ = 0;
   std::vector<std::pair<std::int64_t, std::vector<std::uint8_t>>> overwrites_;

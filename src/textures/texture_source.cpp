@@ -28,6 +28,8 @@ bool OpenMapTexture(Console& console, std::string_view quake_directory, std::str
       FindQuakeFile(console, quake_directory, "maps/" + std::string(location) + ".bsp");
   const std::optional<TextureLump> lump = ReadTextureLump(*stream);
   if (!lump) return false;
+  // The map's texture lump is what the run copies from; it counts as input once.
+  console.output_budget.CountQuakeFile("maps/" + std::string(location) + ".bsp", lump->end - lump->start);
   for (const std::int32_t slot : lump->slots) {
     std::optional<MiptexHeader> header = ReadSlotHeader(*stream, *lump, slot);
     if (!header || !SameText(CharsToString(header->name), search)) continue;

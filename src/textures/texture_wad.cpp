@@ -78,8 +78,9 @@ std::vector<std::uint8_t> WriteWadHeader(std::int32_t lump_count, std::int32_t d
 
 void BuildTextureWad(Console& console, TextureList& list, const std::string& quake_directory, const std::string& path,
                      const UsedTextures& used) {
-  OutputFile file;
-  if (!file.Create(path)) ThrowIoError("creating " + path);
+  OutputFile file(console.output_budget);
+  // Written whole under a temporary name: an engine started by hand never loads a part of it.
+  if (!file.CreateReplacing(path)) ThrowIoError("creating " + path);
   const std::uint8_t header_room[kWadHeaderSize] = {};
   file.Write(header_room, sizeof header_room);
   const std::vector<std::string> names = WadNames(used);

@@ -1,9 +1,10 @@
 // Whole runs on real faults: a full disk under the working directory while each kind of file is
 // written, a read-only working directory, a Quake directory that cannot be read. Writes that the
 // run treats as unrecoverable (the WAD, progs.dat, BrlkExec.cfg, the exit line) end the program
-// at once with its one-line report, exit code 2 and no exit line; failures that are ignored
-// (extracted files, maps) let the run go on. Each case shows what the player sees and what is
-// left on disk.
+// at once with its one-line report, exit code 2 and no exit line, and leave no part of the WAD,
+// progs.dat or BrlkExec.cfg where an engine started by hand would load it; failures that are
+// ignored (extracted files, maps) let the run go on. Each case shows what the player sees and
+// what is left on disk.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,7 +169,6 @@ TEST_F(FaultTest, AFullDiskWhileWritingTheWadEndsTheRunAtOnce) {
             "exit line: none\n"
             "work directory:\n"
             "gfx/\n"
-            "gfx/Brimlock.wad 61440\n"
             "maps/\n"
             "maps/castle.map 365\n"
             "no work files left\n");
@@ -185,7 +185,6 @@ TEST_F(FaultTest, AFullDiskWhileWritingProgsDatEndsTheRunAtOnceAndRemovesTheWork
             "last log line: Compiling...\n"
             "exit line: none\n"
             "work directory:\n"
-            "progs.dat 65536\n"
             "no work files left\n");
 }
 
@@ -203,7 +202,6 @@ TEST_F(FaultTest, AFullDiskWhileWritingBrlkExecCfgEndsTheRunAtOnce) {
             "last log line:   Done\n"
             "exit line: none\n"
             "work directory:\n"
-            "BrlkExec.cfg 0\n"
             "fill.bin 4096\n"
             "progs.dat <size>\n"
             "no work files left\n");

@@ -40,7 +40,7 @@ TEST_F(FullDisk, AWadThatDoesNotFitEndsTheRunWithItsReportAndNoExitLine) {
   EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
   ExpectTerminalGivenBack();
   EXPECT_EQ(TreeWithSizes(installation_.Quake() + "/BrlkExec"),
-            "gfx/\ngfx/Brimlock.wad 61440\nmaps/\nmaps/castle.map 365\n");
+            "gfx/\nmaps/\nmaps/castle.map 365\n");
 }
 
 }  // namespace

@@ -12,11 +12,18 @@ constexpr int kBlack = 0, kRed = 1, kBlue = 4, kLightGrey = 7, kYellow = 11, kBr
 
 class NoArgument : public EndToEnd {
  protected:
+  // The screens of the cell buffer are taken before the program starts: a run in the same
+  // directory meanwhile would meet the program's lock.
   void SetUp() override {
+    error_screen_ = BufferScreen(installation_, {});
+    last_screen_ = BufferScreen(installation_, {}, {27});
     StartProgram({});
     ASSERT_TRUE(WaitForAlternateScreen());
     ASSERT_TRUE(Tmux().WaitForText("ERROR")) << Tmux().CaptureText();
   }
+
+  TextScreen error_screen_;  // as the fatal message shows
+  TextScreen last_screen_;   // after Esc
 };
 
 // Every cell of a span of a row shows `text` in one colour pair, blinking or not.
@@ -40,7 +47,7 @@ std::string Times(const std::string& glyph, int count) {
 }
 
 TEST_F(NoArgument, TheTerminalShowsTheBannerFrameAndFatalMessageAsTheCellBufferHoldsThem) {
-  const TextScreen buffer = BufferScreen(installation_, {});
+  const TextScreen& buffer = error_screen_;
   EXPECT_EQ(WaitForScreen(buffer), "");
   EXPECT_EQ(Cursor(), CursorOf(buffer));
 
@@ -65,7 +72,7 @@ TEST_F(NoArgument, TheTerminalShowsTheBannerFrameAndFatalMessageAsTheCellBufferH
 }
 
 TEST_F(NoArgument, EnterRingsTheBellEachTimeAndTheProgramStays) {
-  const TextScreen buffer = BufferScreen(installation_, {});
+  const TextScreen& buffer = error_screen_;
   for (int press = 1; press <= 3; ++press) {
     Tmux().SendKeys({"Enter"});
     ASSERT_TRUE(Tmux().WaitUntil([&] { return Tmux().Bells() >= press; })) << "press " << press;
@@ -82,7 +89,7 @@ TEST_F(NoArgument, EnterRingsTheBellEachTimeAndTheProgramStays) {
 }
 
 TEST_F(NoArgument, EscAppendsTheStopLineAndLeavesTheLastScreenAboveThePrompt) {
-  const TextScreen last = BufferScreen(installation_, {}, {27});
+  const TextScreen& last = last_screen_;
   Tmux().SendKeys({"Escape"});
   ASSERT_TRUE(Program().WaitForExit());
   EXPECT_EQ(Program().ExitCode(), 0);

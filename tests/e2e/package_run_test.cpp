@@ -40,8 +40,6 @@ TEST_F(EndToEnd, APackageRunShowsItsLogAndEnterWritesTheExitLine) {
 
 TEST_F(EndToEnd, TheScrollKeysMoveTheViewAndTheIndicatorsBlink) {
   installation_.WriteCastle(30);
-  StartProgram({"castle"});
-  ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
   struct Step {
     std::string key;
     std::vector<int> dos_keys;  // the keys so far, as the cell buffer got them
@@ -53,10 +51,15 @@ TEST_F(EndToEnd, TheScrollKeysMoveTheViewAndTheIndicatorsBlink) {
       {"Up", {0, 71, 0, 81, 0, 72}},
       {"End", {0, 71, 0, 81, 0, 72, 0, 79}},
   };
-  for (const Step& step : steps) {
-    const TextScreen buffer = BufferScreen(installation_, {"castle"}, step.dos_keys);
-    Tmux().SendKeys({step.key});
-    EXPECT_EQ(WaitForScreen(buffer), "") << "after " << step.key;
+  // The screens of the cell buffer come first: a run in the same directory while the program
+  // runs would meet its lock.
+  std::vector<TextScreen> buffers;
+  for (const Step& step : steps) buffers.push_back(BufferScreen(installation_, {"castle"}, step.dos_keys));
+  StartProgram({"castle"});
+  ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    Tmux().SendKeys({steps[i].key});
+    EXPECT_EQ(WaitForScreen(buffers[i]), "") << "after " << steps[i].key;
   }
   // At the end of the log the last line stands on row 22, and only the up indicator shows.
   const PaneCapture pane = Tmux().Capture();
