@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 
 #include "sample_run.h"
 #include "support/package_builder.h"
@@ -36,6 +38,44 @@ constexpr const char* kInstalledFiles =
     "share/man/man1/bl.1\n"
     "share/man/man1/bldosrt-texture-list.1\n"
     "share/man/man1/bldosrt.1\n";
+
+// What an installation made under umask 077 holds, with each entry's permission bits.
+constexpr const char* kInstalledModes =
+    "0755 bin/\n"
+    "0755 bin/bl\n"
+    "0755 bin/bldosrt\n"
+    "0755 bin/bldosrt-texture-list\n"
+    "0755 share/\n"
+    "0755 share/doc/\n"
+    "0755 share/doc/bldosrt/\n"
+    "0644 share/doc/bldosrt/BL.BAT\n"
+    "0644 share/doc/bldosrt/README.md\n"
+    "0755 share/man/\n"
+    "0755 share/man/man1/\n"
+    "0644 share/man/man1/bl.1\n"
+    "0644 share/man/man1/bldosrt-texture-list.1\n"
+    "0644 share/man/man1/bldosrt.1\n";
+
+// Each entry below the directory with its permission bits, one per line in name order.
+std::string TreeWithModes(const std::string& root) {
+  std::map<std::string, std::string> modes;  // by name
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const auto bits = static_cast<unsigned>(entry.symlink_status().permissions()) & 07777u;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", bits);
+    modes[std::filesystem::relative(entry.path(), root).string() + (entry.is_directory() ? "/" : "")] = mode;
+  }
+  std::string listing;
+  for (const auto& [name, mode] : modes) listing += mode + " " + name + "\n";
+  return listing;
+}
+
+// The command run by the shell under umask 077, as an installer with a strict umask runs it.
+ProgramResult UnderStrictUmask(const std::vector<std::string>& command) {
+  std::vector<std::string> shell = {"/bin/sh", "-c", "umask 077 && exec \"$@\"", "sh"};
+  shell.insert(shell.end(), command.begin(), command.end());
+  return RunProgram(shell);
+}
 
 // A man page as `man` shows it from the pages below `man_directory`, and groff's warnings on it.
 struct ManPage {
@@ -139,6 +179,46 @@ TEST(DebianPackage, HoldsTheInstalledFilesAndNamesTheLibrariesItNeeds) {
   const ProgramResult version = RunProgram({root + "/usr/bin/bldosrt", "--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.output, std::string("bldosrt ") + BLDOSRT_VERSION + "\n");
+}
+
+// Installed under umask 077, every user can still read the documentation and run the programs.
+TEST(Install, DirectoriesAre0755AndFiles0644WhateverTheUmask) {
+  TempDir dir;
+  const std::string prefix = dir / "prefix";
+  ASSERT_EQ(UnderStrictUmask({BLDOSRT_CMAKE, "--install", kBuildDir, "--prefix", prefix}).exit_code, 0);
+  EXPECT_EQ(TreeWithModes(prefix), kInstalledModes);
+}
+
+TEST(DebianPackage, BuiltUnderAStrictUmaskHoldsDirectories0755AndFiles0644) {
+  if (access("/usr/bin/dpkg-deb", X_OK) != 0) GTEST_SKIP() << "dpkg-deb is not installed";
+  TempDir dir;
+  const ProgramResult built =
+      UnderStrictUmask({BLDOSRT_CPACK, "-G", "DEB", "--config", kBuildDir + "/CPackConfig.cmake", "-B", dir.Path()});
+  ASSERT_EQ(built.exit_code, 0) << built.output;
+  std::string deb;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+    if (entry.path().extension() == ".deb") deb = entry.path().string();
+  }
+  ASSERT_FALSE(deb.empty());
+  // The package's own listing: mode and name of each member.
+  const ProgramResult listed = RunProgram({"/bin/sh", "-c", "dpkg-deb --contents \"$0\" | awk '{print $1, $6}'", deb});
+  ASSERT_EQ(listed.exit_code, 0);
+  EXPECT_EQ(listed.output,
+            "drwxr-xr-x ./usr/\n"
+            "drwxr-xr-x ./usr/bin/\n"
+            "-rwxr-xr-x ./usr/bin/bl\n"
+            "-rwxr-xr-x ./usr/bin/bldosrt\n"
+            "-rwxr-xr-x ./usr/bin/bldosrt-texture-list\n"
+            "drwxr-xr-x ./usr/share/\n"
+            "drwxr-xr-x ./usr/share/doc/\n"
+            "drwxr-xr-x ./usr/share/doc/bldosrt/\n"
+            "-rw-r--r-- ./usr/share/doc/bldosrt/BL.BAT\n"
+            "-rw-r--r-- ./usr/share/doc/bldosrt/README.md\n"
+            "drwxr-xr-x ./usr/share/man/\n"
+            "drwxr-xr-x ./usr/share/man/man1/\n"
+            "-rw-r--r-- ./usr/share/man/man1/bl.1\n"
+            "-rw-r--r-- ./usr/share/man/man1/bldosrt-texture-list.1\n"
+            "-rw-r--r-- ./usr/share/man/man1/bldosrt.1\n");
 }
 
 }  // namespace
