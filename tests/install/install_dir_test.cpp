@@ -1,7 +1,10 @@
 #include "install/install_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
@@ -133,6 +136,45 @@ TEST_F(InstallDirTest, BrokenBatchFilesAreFatal) {
     ASSERT_FALSE(console_.log.lines.empty());
     EXPECT_EQ(console_.log.lines.back(), std::string(1, static_cast<char>(log_attr::kFatal)) + c.message);
   }
+}
+
+// The settings stay in one place: a BL.BAT that is a link (relative or absolute, to a file in
+// another directory) has its target rewritten; the link stays a link, and the file keeps mode 0600.
+TEST_F(InstallDirTest, ARewriteOfALinkedBlBatRewritesItsTargetAndKeepsItsMode) {
+  const std::string old_batch = "@echo off\r\nset QUAKE=" + (dir_ / "other") + "\r\n";
+  const std::string new_batch = "@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\n";
+  for (const std::string& link : {std::string("settings/bl.bat"), dir_ / "settings/bl.bat"}) {
+    SCOPED_TRACE(link);
+    test::MakeDirs(dir_ / "settings");
+    WriteFile(dir_ / "settings/bl.bat", old_batch);
+    chmod((dir_ / "settings/bl.bat").c_str(), 0600);
+    std::remove((dir_ / "BL.BAT").c_str());
+    ASSERT_EQ(symlink(link.c_str(), (dir_ / "BL.BAT").c_str()), 0);
+    terminal_.PushText(dir_ / "quake");
+    terminal_.PushKeys({13});
+    EXPECT_EQ(Find(), dir_ / "quake");
+    struct stat info;
+    ASSERT_EQ(lstat((dir_ / "BL.BAT").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(ReadText(dir_ / "settings/bl.bat"), new_batch);
+    ASSERT_EQ(stat((dir_ / "settings/bl.bat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    EXPECT_FALSE(test::PathExists(dir_ / "BL.BAK"));
+    EXPECT_FALSE(test::PathExists(dir_ / "settings/BL.BAK"));
+    InitScreen(console_);
+  }
+}
+
+TEST_F(InstallDirTest, ARewriteKeepsThePermissionsOfBlBat) {
+  WriteFile(dir_ / "BL.BAT", "set QUAKE=" + (dir_ / "other") + "\r\n");
+  chmod((dir_ / "BL.BAT").c_str(), 0600);
+  terminal_.PushText(dir_ / "quake");
+  terminal_.PushKeys({13});
+  EXPECT_EQ(Find(), dir_ / "quake");
+  struct stat info;
+  ASSERT_EQ(stat((dir_ / "BL.BAT").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "set QUAKE=" + (dir_ / "quake") + "\r\n");
 }
 
 TEST_F(InstallDirTest, ARewriteThatCannotHappenIsAnIoError) {
