@@ -2,6 +2,7 @@
 // program, Enter opens the key-binding editor, a key is pressed for a binding, and Enter on
 // "  Done" writes BrlkExec.cfg and the exit line.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "e2e/e2e_fixture.h"
 #include "support/progs_builder.h"
@@ -64,6 +65,45 @@ TEST_F(EndToEnd, APlayerGivesABindingAnotherKeyAndLaunches) {
   const ProgsFile progs = ReadProgs(ReadFile(installation_.Quake() + "/BrlkExec/progs.dat"));
   EXPECT_TRUE(progs.FindDef("inherited_W_WeaponFrame"));
   EXPECT_TRUE(progs.FindDef("Flash"));
+  ExpectTerminalGivenBack();
+}
+
+// Ctrl is Quake's usual fire key. In the "Press the new key" box every key is a key: Ctrl+C, Ctrl+S,
+// Ctrl+Z, Ctrl+\ and Ctrl+V bind Ctrl as Ctrl+A does, instead of ending the run, freezing the
+// screen, stopping the program or waiting for the next key. Flow control stays off for the whole
+// run, and outside the box Ctrl+C still ends the run with the terminal given back.
+TEST_F(EndToEnd, InTheBoxEveryControlKeyBindsCtrlAndElsewhereCtrlCStillEndsTheRun) {
+  WriteLevel(installation_);
+  StartProgram({"castle"});
+  ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Key binding")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Up", "Up"});
+  const auto bound = [&](const std::string& key_field) {
+    return Tmux().WaitUntil([&] { return Tmux().Capture().RowText(7, 2, 27) == " ►" + key_field + "   Flashlight"; });
+  };
+  for (const char* key : {"C-a", "C-c", "C-s", "C-z", "C-\\", "C-v", "C-q"}) {
+    SCOPED_TRACE(key);
+    // The key goes to "g" first, so that each control key shows its own change.
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Press the new key")) << Tmux().CaptureText();
+    Tmux().SendKeys({"g"});
+    ASSERT_TRUE(bound("          g")) << Tmux().CaptureText();
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Press the new key")) << Tmux().CaptureText();
+    Tmux().SendKeys({key});
+    ASSERT_TRUE(bound("       Ctrl")) << Tmux().CaptureText();
+  }
+  EXPECT_FALSE(Program().Exited());
+  // Ctrl+S in the editor itself is a key that does nothing: the screen goes on following the keys.
+  Tmux().SendKeys({"C-s", "Down"});
+  ASSERT_TRUE(Tmux().WaitUntil([&] { return Tmux().Capture().RowText(8, 2, 3) == " ►"; })) << Tmux().CaptureText();
+
+  Tmux().SendKeys({"C-c"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 128 + SIGINT);
+  EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
+  EXPECT_FALSE(PathExists(installation_.Quake() + "/BrlkExec/BrlkExec.cfg"));
   ExpectTerminalGivenBack();
 }
 
