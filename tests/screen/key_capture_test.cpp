@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/memory_terminal.h"
 #include "screen/key_name_table.h"
 
 namespace bldosrt {
@@ -61,6 +62,40 @@ TEST(KeyCaptureTest, TheNameTableNamesTheKeysThatOnlyF2CanReach) {
   EXPECT_EQ(KeyName(85), "");
   EXPECT_EQ(KeyName(127), "");
   EXPECT_EQ(KeyName(128), "");
+}
+
+// A terminal that notes, at each key read, whether it was asked to take every key.
+class KeyModeTerminal : public MemoryTerminal {
+ public:
+  int ReadKey() override {
+    modes_at_reads.push_back(every_key);
+    return MemoryTerminal::ReadKey();
+  }
+  // The scripted key comes after the box opened, not ahead of it.
+  bool KeyWaiting() override { return !modes_at_reads.empty() && MemoryTerminal::KeyWaiting(); }
+  void TakeEveryKey(bool on) override { every_key = on; }
+
+  bool every_key = false;
+  std::vector<bool> modes_at_reads;
+};
+
+// The control characters that the terminal driver would act on (Ctrl+C 3, Ctrl+S 19, Ctrl+Z 26,
+// Ctrl+\ 28) reach the capture as keys and give Ctrl; the driver has them back afterwards, also
+// when the wait ends in an exception.
+TEST(KeyCaptureTest, TheCaptureTakesEveryKeyWhileItWaitsAndGivesThemBackAfter) {
+  for (const int control : {1, 3, 17, 19, 22, 26, 28}) {
+    SCOPED_TRACE(control);
+    KeyModeTerminal terminal;
+    Crt crt(terminal);
+    terminal.PushKeys({control});
+    EXPECT_EQ(CaptureMakeCode(crt), make_code::kCtrl);
+    EXPECT_EQ(terminal.modes_at_reads, std::vector<bool>{true});
+    EXPECT_FALSE(terminal.every_key);
+  }
+  KeyModeTerminal terminal;
+  Crt crt(terminal);
+  EXPECT_THROW(CaptureMakeCode(crt), KeyScriptExhausted);
+  EXPECT_FALSE(terminal.every_key);
 }
 
 }  // namespace
