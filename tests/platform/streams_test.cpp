@@ -1,6 +1,10 @@
 #include "platform/streams.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
@@ -206,6 +210,59 @@ TEST_F(StreamsTest, AppendingNeedsAnExistingFileAndFailedWritesAreReported) {
   ASSERT_TRUE(full.OpenAppend("/dev/full"));
   full.WriteLine("lost");
   EXPECT_FALSE(full.Close());
+}
+
+// A replacing stream: the name holds the old file until Close puts the whole new one in its place;
+// a stream abandoned, destroyed unclosed or failed leaves the old file and no temporary.
+TEST_F(StreamsTest, AReplacingStreamPutsTheWholeFileInPlaceOnlyWhenItCloses) {
+  const std::string path = File("progs.dat", "old");
+  const auto only_the_file = [&] { return test::ListTree(dir_.Path()); };
+  const std::string listing = only_the_file();
+  {
+    WriteStream output;
+    ASSERT_TRUE(output.CreateReplacing(dir_ / "PROGS.DAT"));
+    output.Write(Pattern(70000).data(), 70000);
+    output.WriteAt(0, "new", 3);
+    EXPECT_EQ(test::ReadText(path), "old");
+    EXPECT_TRUE(output.Close());
+  }
+  Bytes expected = Pattern(70000);
+  std::copy_n("new", 3, expected.begin());
+  EXPECT_EQ(ReadFile(path), expected);
+  EXPECT_EQ(only_the_file(), listing);
+
+  for (const char* way_out : {"abandoned", "destroyed"}) {
+    SCOPED_TRACE(way_out);
+    WriteFile(path, test::ToBytes("old"));
+    {
+      WriteStream output;
+      ASSERT_TRUE(output.CreateReplacing(path));
+      output.Write(Pattern(70000).data(), 70000);
+      EXPECT_NE(only_the_file(), listing);  // the temporary, beside the file
+      if (std::string(way_out) == "abandoned") output.Abandon();
+    }
+    EXPECT_EQ(test::ReadText(path), "old");
+    EXPECT_EQ(only_the_file(), listing);
+  }
+}
+
+TEST_F(StreamsTest, AReplacingStreamFollowsALinkAndKeepsTheFilesMode) {
+  test::MakeDirs(dir_ / "real");
+  const std::string target = File("real/BL.BAT", "old");
+  chmod(target.c_str(), 0600);
+  ASSERT_EQ(symlink("real/BL.BAT", (dir_ / "BL.BAT").c_str()), 0);
+  WriteStream output;
+  ASSERT_TRUE(output.CreateReplacing(dir_ / "BL.BAT", "BL.BAK"));
+  EXPECT_TRUE(test::PathExists(dir_ / "real/BL.BAK"));
+  output.Write("new");
+  EXPECT_TRUE(output.Close());
+  EXPECT_EQ(test::ReadText(target), "new");
+  EXPECT_FALSE(test::PathExists(dir_ / "real/BL.BAK"));
+  struct stat info;
+  ASSERT_EQ(lstat((dir_ / "BL.BAT").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
 }
 
 TEST(MemoryStream, CollectsWhatIsWritten) {
