@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
       {"shared-patch-area-20000.blx", SharedPatchAreaPackage(20000)},
       {"repeated-texture-32767.blx", RepeatedTexturePackage(32767)},
       {"many-textures-16384.blx", ManyTexturesPackage(16384)},
+      {"shared-bsp-name-block-100.blx", SharedBspNameBlockPackage(100, "big")},
       {"directory-130-two-bytes-short.blx", DirectoryPastTheEndPackage(130, 192 - 128)},
       {"directory-size-negative.blx", DirectoryPastTheEndPackage(-64, 0)},
       {"directory-10-five-bytes-short.blx", DirectoryPastTheEndPackage(10, 192 - 5)},

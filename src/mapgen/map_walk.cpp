@@ -51,6 +51,7 @@ void MapWalk::CountCopiedRecord() {
 
 void MapWalk::CountCopiedBytes(std::size_t size) {
   copies_.bytes += static_cast<std::int64_t>(size);
+  console.output_budget.CountCopiedText(static_cast<std::int64_t>(size));
   if (copies_.bytes > kMaxCopiedBytes) Fail(kTooManyCopies);
 }
 

@@ -1,4 +1,5 @@
-// Packages of a few kilobytes that ask for gigabytes: huge counts, sizes, nesting, duplicators.
+// Packages of a few kilobytes that ask for gigabytes: huge counts, sizes, nesting, duplicators,
+// entries that share their data.
 // Each whole run ends, with its fatal message or in the ordinary way, and leaves a working
 // directory of bounded size. (How fast and in how much memory is measured outside the tests.)
 #include <gtest/gtest.h>
@@ -9,9 +10,11 @@
 
 #include "compiler/qc_codes.h"
 #include "mapgen/copy_budget.h"
+#include "platform/output_budget.h"
 #include "platform/byte_cursor.h"
 #include "support/bsp_builder.h"
 #include "support/description_builder.h"
+#include "support/hostile_packages.h"
 #include "support/map_builder.h"
 #include "support/package_builder.h"
 #include "support/progs_builder.h"
@@ -82,6 +85,7 @@ struct HugeCase {
   const char* name;
   PackageBuilder package;
   std::string last_log_line;
+  Bytes built = {};  // a package made elsewhere, in place of `package`
 };
 
 void PrintTo(const HugeCase& c, std::ostream* out) { *out << c.name; }
@@ -139,6 +143,9 @@ std::vector<HugeCase> HugeCases() {
                             }())),
        ok},
       {"ADirectoryOf2Gigabytes", wide_directory, "File format error : huge.blx"},
+      // 100 rebuilds of one BSP, each copying the 87 KB texture in its 8 spellings: 70 MB.
+      {"BspEntriesOverOneNameBlockOfEightSpellings", PackageBuilder(), std::string(kTooMuchOutput),
+       SharedBspNameBlockPackage(100, "big")},
   };
 }
 
@@ -153,7 +160,7 @@ TEST_P(BoundedWork, EndsWithBoundedDisk) {
   WriteFile(run.Quake() + "/id1/pak0.pak",
             PakArchive({{"progs.dat", base.Build()}, {"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
   WriteFile(run.At("BLDOSRT.TEX"), TextureListFile({"big=e1m1"}));
-  const Bytes package = c.package.Build();
+  const Bytes package = c.built.empty() ? c.package.Build() : c.built;
   ASSERT_LE(package.size(), kFewKilobytes);
   WriteFile(run.At("huge.blx"), package);
   run.Keys().PushKeys({kEnter, kEnter, kEsc});

@@ -1,6 +1,10 @@
 #include "support/hostile_packages.h"
 
+#include <cctype>
+#include <string>
+
 #include "platform/byte_cursor.h"
+#include "support/bsp_builder.h"
 
 namespace bldosrt::test {
 namespace {
@@ -36,6 +40,27 @@ Bytes SharedPatchAreaPackage(std::int32_t entries) {
   shared.offset = static_cast<std::int32_t>(kPackageHeaderSize);
   shared.size = kLargestPatchSize;
   for (std::int32_t i = 1; i < entries; ++i) builder.AddRecord(shared);
+  return builder.Build();
+}
+
+Bytes SharedBspNameBlockPackage(std::int32_t entries, std::string_view texture) {
+  std::string block;
+  for (std::uint32_t upper = 0; upper < (1u << texture.size()); ++upper) {
+    std::string spelling(texture);
+    for (std::size_t i = 0; i < spelling.size(); ++i) {
+      if (upper & (1u << i)) spelling[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(spelling[i])));
+    }
+    block += spelling + "\r\n";
+  }
+  const Bytes bsp = BspEntryData("shared", SampleLumps({}), block);
+  PackageEntry again;
+  again.name = "again";
+  again.type = static_cast<std::uint16_t>(EntryType::kBspFile);
+  again.offset = static_cast<std::int32_t>(kPackageHeaderSize);
+  again.size = static_cast<std::int32_t>(bsp.size());
+  PackageBuilder builder;
+  builder.Add("shared", EntryType::kBspFile, bsp);
+  for (std::int32_t i = 1; i < entries; ++i) builder.AddRecord(again);
   return builder.Build();
 }
 

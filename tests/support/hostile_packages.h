@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "support/package_builder.h"
 
@@ -26,6 +27,12 @@ Bytes RepeatedTexturePackage(std::int32_t count);
 // A texture definition of `count` textures that all name one small record; each goes to a
 // temporary file of its own in one directory.
 Bytes ManyTexturesPackage(std::int32_t count);
+
+// `entries` BSP entries whose directory records all name one encapsulated BSP, whose texture
+// lump is left out and whose name block names `texture` in each of its letter-case spellings
+// ("big", "Big", ... "BIG"): each spelling is another name of the block, and each finds the
+// texture, so every rebuild copies it that many times, and every entry rebuilds the BSP again.
+Bytes SharedBspNameBlockPackage(std::int32_t entries, std::string_view texture);
 
 // A package of three map entries whose header gives the directory size `size` and whose file
 // ends `missing` bytes before the end of the directory's 192 bytes.
