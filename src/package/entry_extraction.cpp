@@ -161,7 +161,11 @@ void ExtractFile(RunContext& run, RunState& state, const PackageEntry& entry) {
   if (!file.written_name) return;
   if (file.first_impulse) state.FirstImpulse = *file.first_impulse;
   WriteStream output(&run.console.output_budget);
-  if (!output.Create(WorkPath(run.QuakeDirectory, *file.written_name))) return;
+  // An engine started by hand loads the program (the one file def with a first impulse) whole or
+  // finds none: it is written under a temporary name that takes its place once every byte is in.
+  const bool program = file.first_impulse.has_value();
+  const std::string path = WorkPath(run.QuakeDirectory, *file.written_name);
+  if (!(program ? output.CreateReplacing(path) : output.Create(path))) return;
   package.Seek(static_cast<std::int64_t>(entry.offset) + 4);
   CopyBytes(package, output, file.length);
   output.Close();

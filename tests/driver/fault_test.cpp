@@ -141,6 +141,26 @@ TEST_F(FaultTest, AFullDiskWhileExtractingAFileLeavesItShortAndTheRunGoesOn) {
             "no work files left\n");
 }
 
+// The packaged program is an extracted file whose failure the run does not report, but an engine
+// started by hand would load a part of it: it is there whole or not at all (and the room its
+// part took is free again for the map).
+TEST_F(FaultTest, AFullDiskWhileExtractingAPackagedProgsDatLeavesNoneAndTheRunGoesOn) {
+  WriteCastle(PackageBuilder()
+                  .Add("progs", EntryType::kFileDef, FileDefData(std::string(100000, 'p'), "progs.dat"))
+                  .Add("castle", EntryType::kMap, MapHead("castle")));
+  const std::string report = RunWithFault([&] { MountSmallDisk(run_.Work(), 64 * 1024); }, {kEnter});
+  SKIP_WITHOUT_NAMESPACE(report);
+  EXPECT_EQ(report,
+            "exit code 0\n"
+            "last log line: Everything went O.K. Press Enter to launch Quake.\n"
+            "exit line: BL.BAT /b castle /q +map castle\n"
+            "work directory:\n"
+            "BrlkExec.cfg 0\n"
+            "maps/\n"
+            "maps/castle.map 33\n"
+            "no work files left\n");
+}
+
 TEST_F(FaultTest, AFullDiskWhileWritingAMapLeavesItShortAndTheRunGoesOn) {
   WriteCastle(PackageBuilder().Add("castle", EntryType::kMap, MapEntryData("castle", UntexturedWorld(400))));
   const std::string report = RunWithFault([&] { MountSmallDisk(run_.Work(), 64 * 1024); }, {kEnter});
