@@ -11,7 +11,6 @@
 #include "package/work_directory.h"
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
-#include "platform/output_budget.h"
 #include "platform/run_lock.h"
 #include "screen/end_run_request.h"
 #include "screen/key_bindings.h"
@@ -170,12 +169,7 @@ Run::Run(Terminal& terminal, std::vector<std::string> arguments)
 int Run::Execute() {
   try {
     try {
-      try {
-        RunSteps(context_, locks_, host_arguments_);
-      } catch (const OutputBudgetExceeded&) {
-        // Whatever was being written is left as its writer leaves it after a failure.
-        FatalError(console_, kTooMuchOutput);
-      }
+      RunSteps(context_, locks_, host_arguments_);
     } catch (const EndRunRequest& request) {
       EndRun(context_, request.exit_arguments);
     }

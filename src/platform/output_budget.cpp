@@ -17,7 +17,9 @@ std::int64_t OutputBudget::InputLimit() const {
 
 void OutputBudget::Charge(std::int64_t bytes) {
   written_ += bytes;
-  if (written_ > kCeiling || written_ - copied_text_ > InputLimit()) throw OutputBudgetExceeded{};
+  if (written_ <= kCeiling && written_ - copied_text_ <= InputLimit()) return;
+  if (exceeded_) exceeded_();
+  throw OutputBudgetExceeded{};
 }
 
 }  // namespace bldosrt

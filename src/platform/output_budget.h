@@ -1,20 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
 
 namespace bldosrt {
 
-// Thrown by the write that passes the run's OutputBudget.
+// Thrown by the write that passes an OutputBudget that has no reaction of its own.
 struct OutputBudgetExceeded {};
 
 // What one run may write into files: no more than kCeiling bytes in all, and, apart from the
 // text of duplicator copies (which the duplicators' own budget bounds), no more than
 // kPerInputByte times the input read so far plus kAllowance. The input is every package opened
-// and every part of Quake's data that the run copies from (the texture lump of a Quake map, the
-// base progs.dat), each counted once at its size.
+// and every part of Quake's data that the run copies from (the texture lump of a Quake map; the
+// base progs.dat, which inside an archive counts up to the archive's end), each counted once.
 //
 // Entries of a package may share their data (many BSP entries over one name block, texture slots
 // naming one record), so a package of a few kilobytes could otherwise write without end. Real
@@ -25,6 +26,10 @@ struct OutputBudgetExceeded {};
 // times the size of their binary form.
 class OutputBudget {
  public:
+  // `exceeded` is what the write past the budget does: it ends the run and never returns. Without
+  // it, that write throws OutputBudgetExceeded.
+  explicit OutputBudget(std::function<void()> exceeded = {}) : exceeded_(std::move(exceeded)) {}
+
   static constexpr std::int64_t kCeiling = std::int64_t{16} << 30;
   static constexpr std::int64_t kPerInputByte = 64;
   static constexpr std::int64_t kAllowance = std::int64_t{16} << 20;
@@ -36,7 +41,7 @@ class OutputBudget {
   void CountQuakeFile(std::string_view name, std::int64_t bytes);
   // Text that duplicator copies are about to write: it counts against the ceiling only.
   void CountCopiedText(std::int64_t bytes) { copied_text_ += bytes; }
-  // Counts bytes about to be written; throws OutputBudgetExceeded when they pass the budget.
+  // Counts bytes about to be written; past the budget, the run ends.
   void Charge(std::int64_t bytes);
 
   std::int64_t Written() const { return written_; }
@@ -45,6 +50,7 @@ class OutputBudget {
   std::int64_t InputLimit() const;
 
  private:
+  std::function<void()> exceeded_;
   std::int64_t written_ = 0;
   std::int64_t copied_text_ = 0;
   std::int64_t input_ = 0;

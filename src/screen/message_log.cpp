@@ -156,6 +156,8 @@ void MarkLastLine(Console& console) {
   lines.back()[1] = glyph::kMark;
 }
 
+Console::Console(Crt& crt_in) : crt(crt_in), output_budget([this] { FatalError(*this, kTooMuchOutput); }) {}
+
 void FatalError(Console& console, std::string_view message) {
   console.LogCap = kNoLogCap;
   LogLine(console, message, log_attr::kFatal);

@@ -57,7 +57,11 @@ inline constexpr int kLogRows = 21;
 
 // The screen of the run: the frame, the log window onto the MessageLog and the status row.
 struct Console {
-  explicit Console(Crt& crt_in) : crt(crt_in) {}
+  // Past the output budget the run stops with a fatal error, as it does past any other limit.
+  explicit Console(Crt& crt_in);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
   Crt& crt;
   // What the run may still write into files; every writer charges it.
   OutputBudget output_budget;
