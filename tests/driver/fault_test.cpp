@@ -73,6 +73,7 @@ class FaultTest : public ::testing::Test {
   // unrecoverable failure; the last line of the log; the exit line appended; what the working
   // directory holds; and the compiler's work files left in the current directory.
   std::string RunWithUnreadable(const std::string& directory);
+  std::string ExtractOnFullDisk(const std::string& name);
   std::string RunWithFault(const std::function<void()>& fault, std::initializer_list<int> keys) {
     std::string report = InChild([&] {
       if (!OwnMountNamespace()) return std::string(kNoNamespace);
@@ -123,11 +124,17 @@ class FaultTest : public ::testing::Test {
 #define SKIP_WITHOUT_NAMESPACE(report) \
   if ((report) == kNoNamespace) GTEST_SKIP() << "this system gives no mount namespace for a small disk"
 
-TEST_F(FaultTest, AFullDiskWhileExtractingAFileLeavesItShortAndTheRunGoesOn) {
+// A run of castle.blx holding a file of 100,000 bytes stored as `name`, and a map, with its
+// working directory on a disk of 64 KB.
+std::string FaultTest::ExtractOnFullDisk(const std::string& name) {
   WriteCastle(PackageBuilder()
-                  .Add("readme", EntryType::kFileDef, FileDefData(std::string(100000, 'r'), "readme.txt"))
+                  .Add("file", EntryType::kFileDef, FileDefData(std::string(100000, 'f'), name))
                   .Add("castle", EntryType::kMap, MapHead("castle")));
-  const std::string report = RunWithFault([&] { MountSmallDisk(run_.Work(), 64 * 1024); }, {kEnter});
+  return RunWithFault([&] { MountSmallDisk(run_.Work(), 64 * 1024); }, {kEnter});
+}
+
+TEST_F(FaultTest, AFullDiskWhileExtractingAFileLeavesItShortAndTheRunGoesOn) {
+  const std::string report = ExtractOnFullDisk("readme.txt");
   SKIP_WITHOUT_NAMESPACE(report);
   EXPECT_EQ(report,
             "exit code 0\n"
@@ -145,10 +152,7 @@ TEST_F(FaultTest, AFullDiskWhileExtractingAFileLeavesItShortAndTheRunGoesOn) {
 // started by hand would load a part of it: it is there whole or not at all (and the room its
 // part took is free again for the map).
 TEST_F(FaultTest, AFullDiskWhileExtractingAPackagedProgsDatLeavesNoneAndTheRunGoesOn) {
-  WriteCastle(PackageBuilder()
-                  .Add("progs", EntryType::kFileDef, FileDefData(std::string(100000, 'p'), "progs.dat"))
-                  .Add("castle", EntryType::kMap, MapHead("castle")));
-  const std::string report = RunWithFault([&] { MountSmallDisk(run_.Work(), 64 * 1024); }, {kEnter});
+  const std::string report = ExtractOnFullDisk("progs.dat");
   SKIP_WITHOUT_NAMESPACE(report);
   EXPECT_EQ(report,
             "exit code 0\n"

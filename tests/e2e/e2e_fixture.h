@@ -14,6 +14,8 @@
 
 #include "driver/run_main.h"
 #include "platform/memory_terminal.h"
+#include "support/bsp_builder.h"
+#include "support/map_builder.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
@@ -45,6 +47,16 @@ class Installation {
   void WriteBatch(const std::string& quake_directory) const {
     WriteFile(dir_ / "BL.BAT",
               "@echo off\r\nset QUAKE=" + quake_directory + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
+  }
+  // castle.blx: a map of one box whose texture, from Quake's e1m1, takes 87,080 bytes in the WAD.
+  void WriteCastleWithLargeTexture() const {
+    const Bytes lump = TextureLumpData({Miptex{"big", 256, 256, 2}});
+    WriteFile(Quake() + "/id1/pak0.pak", PakArchive({{"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
+    WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({"big=e1m1"}));
+    PackageBuilder()
+        .Add("castle", EntryType::kMap,
+             MapEntryData("castle", BrushEntity("", {BoxBrush({0, 0, 0}, {64, 64, 64}, "big")})))
+        .WriteTo(dir_ / "castle.blx");
   }
   // castle.blx: a plain file and a map, plus `extra_files` more plain files to make the log long.
   void WriteCastle(int extra_files = 0) const {

@@ -6,21 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "e2e/e2e_fixture.h"
-#include "support/bsp_builder.h"
 #include "support/fault_sandbox.h"
-#include "support/map_builder.h"
 
 namespace bldosrt::test {
 namespace {
 
 TEST_F(EndToEnd, AWadPastTheFileSizeLimitEndsTheRunWithItsReportAndNoExitLine) {
-  const Bytes lump = TextureLumpData({Miptex{"big", 256, 256, 2}});  // 87,080 bytes in a WAD
-  WriteFile(installation_.Quake() + "/id1/pak0.pak", PakArchive({{"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
-  WriteFile(installation_.At("BLDOSRT.TEX"), TextureListFile({"big=e1m1"}));
-  PackageBuilder()
-      .Add("castle", EntryType::kMap,
-           MapEntryData("castle", BrushEntity("", {BoxBrush({0, 0, 0}, {64, 64, 64}, "big")})))
-      .WriteTo(installation_.At("castle.blx"));
+  installation_.WriteCastleWithLargeTexture();
 
   // 64 blocks: 32 KB in the shell's blocks of 512 bytes (64 KB where they are of 1,024).
   run_ = std::make_unique<TerminalRun>(installation_.Root(), "/bin/sh");

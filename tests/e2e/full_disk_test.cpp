@@ -22,13 +22,7 @@ class FullDisk : public EndToEnd {
 TEST_F(FullDisk, AWadThatDoesNotFitEndsTheRunWithItsReportAndNoExitLine) {
   // This test process (and the terminal it starts) sees the small disk; nothing else does.
   if (!OwnMountNamespace()) GTEST_SKIP() << "this system gives no mount namespace for a small disk";
-  const Bytes lump = TextureLumpData({Miptex{"big", 256, 256, 2}});  // 87,080 bytes in a WAD
-  WriteFile(installation_.Quake() + "/id1/pak0.pak", PakArchive({{"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
-  WriteFile(installation_.At("BLDOSRT.TEX"), TextureListFile({"big=e1m1"}));
-  PackageBuilder()
-      .Add("castle", EntryType::kMap,
-           MapEntryData("castle", BrushEntity("", {BoxBrush({0, 0, 0}, {64, 64, 64}, "big")})))
-      .WriteTo(installation_.At("castle.blx"));
+  installation_.WriteCastleWithLargeTexture();
   MountSmallDisk(installation_.Quake() + "/BrlkExec", 64 * 1024);
   mounted_ = true;
 
