@@ -20,7 +20,7 @@ struct OutputBudgetExceeded {};
 // Entries of a package may share their data (many BSP entries over one name block, texture slots
 // naming one record), so a package of a few kilobytes could otherwise write without end. Real
 // runs write about as much as they read: the sample writes 0.99 bytes per byte read, the
-// benchmark installation at x16 (1.14 GB read, 1.33 GB written) at most 1.17 at any point of its
+// benchmark installation at x16 (1.14 GB read, 1.33 GB written) at most 1.16 at any point of its
 // run, so the multiple stands far off anything a level asks for, and the ceiling lies 12 times
 // above the largest run measured. kAllowance covers small runs whose maps are text several
 // times the size of their binary form.

@@ -75,8 +75,8 @@ class ReadStream : public LittleEndianFields<ReadStream> {
 std::int64_t CopyBytes(ReadStream& input, OutStream& output, std::int64_t size);
 
 // A buffered write stream on a file, created (replacing an old file) or opened for appending.
-// A stream charged to an OutputBudget counts every byte written against it; the write that passes
-// the budget throws OutputBudgetExceeded.
+// A stream given an OutputBudget counts every byte written against it, and the write past the
+// budget ends the run as the budget says.
 class WriteStream : public OutStream {
  public:
   WriteStream() = default;
@@ -87,8 +87,8 @@ class WriteStream : public OutStream {
 
   bool Create(std::string_view dos_name);
   // Creates the file whole under a temporary name beside it, which takes the file's place only
-  // when Close succeeds: at every instant the name holds the old file, or none, or the whole new
-  // one. A symbolic link of that name is followed once, so its target is rewritten and the link
+  // when Close succeeds: at every instant the name holds the old file (none if there was none) or
+  // the whole new one. A symbolic link of that name is followed once, so its target is rewritten and the link
   // stays; an existing file keeps its permission bits. The temporary is named `temporary_name`
   // in the same directory when one is given, else a name of its own; it goes again when the
   // writing fails, when the stream is abandoned and when it is destroyed unclosed.
