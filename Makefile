@@ -8,7 +8,7 @@ FUZZ_JOBS ?= 2
 # A sanitizer report ends the process that made it with a failure.
 SANITIZER_OPTIONS = detect_leaks=1:halt_on_error=1
 
-.PHONY: all build deps test test-sanitize fuzz demo bench install package clean
+.PHONY: all build deps test test-sanitize windows test-windows fuzz demo bench install package clean
 
 all: build
 
@@ -33,6 +33,27 @@ test-sanitize: deps
 	@cd $(BUILD)-sanitize && ASAN_OPTIONS=$(SANITIZER_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_suppressions.txt:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# The Windows programs bldosrt.exe and bldosrt-texture-list.exe, cross-built with mingw-w64 and
+# linked statically, in $(BUILD)-windows/.
+WINDOWS_BUILD = $(BUILD)-windows
+# wine keeps its prefix under the build directory and says nothing of its own.
+WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bldosrt bldosrt-texture-list
+
+# The test suite built for Windows and run under wine (tests that need POSIX systems are left out
+# or skipped with their reason). The wine prefix is made first, quietly; one wine server serves
+# every test and is stopped at the end.
+test-windows: windows
+	@mkdir -p $(WINDOWS_BUILD)/wine-prefix
+	@$(WINE_ENV) wineserver -k 2>/dev/null; $(WINE_ENV) wineserver -p && $(WINE_ENV) wineboot -i >/dev/null 2>&1
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bldosrt_tests || { $(WINE_ENV) wineserver -k; exit 1; }
+	@cd $(WINDOWS_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  $(WINE_ENV) wineserver -k; exit $$status
 
 # Every harness of fuzz/ for FUZZ_SECONDS (libFuzzer with the sanitizers, built with clang), from
 # the seeds that the fixture builders make and the corpus kept from earlier runs.
@@ -72,4 +93,4 @@ bench:
 	@$(BUILD)-bench/bldosrt_whole_run_bench
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-windows

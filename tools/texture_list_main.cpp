@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <exception>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "install/host_input.h"
+#include "platform/command_line.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/host_text.h"
@@ -55,16 +56,17 @@ int MakeList(const std::string& quake_directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+  const std::vector<std::string> arguments = bldosrt::CommandLineArguments(argc, argv);
+  if (arguments.size() == 1 && arguments[0] == "--help") {
     std::fputs(kUsage, stdout);
     return 0;
   }
-  if (argc != 2 || argv[1][0] == '\0') {
+  if (arguments.size() != 1 || arguments[0].empty()) {
     std::fputs(kUsage, stderr);
     return 2;
   }
   // The directory comes as host text, and any host path is accepted (install/host_input.h).
-  const std::string quake_directory = bldosrt::HostDirectoryName(WithoutTrailingSeparator(argv[1]));
+  const std::string quake_directory = bldosrt::HostDirectoryName(WithoutTrailingSeparator(arguments[0]));
   try {
     return MakeList(quake_directory);
   } catch (const std::exception& error) {

@@ -1,10 +1,6 @@
 #include "compiler/lump_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "platform/dos_files.h"
@@ -12,15 +8,12 @@
 
 namespace bldosrt {
 
-LumpStore::~LumpStore() {
-  if (fd_ >= 0) close(fd_);
-}
+LumpStore::~LumpStore() = default;
 
 void LumpStore::Create(const std::string& dos_name, std::size_t pages) {
   CloseAndDelete();
   name_ = dos_name;
-  fd_ = open(HostPath(dos_name).c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd_ < 0) ThrowIoError("creating " + dos_name);
+  if (!file_.Open(HostPath(dos_name), HostFile::Mode::kCreateUpdate)) ThrowIoError("creating " + dos_name);
   position_ = 0;
   size_ = 0;
   pages_.assign(std::max<std::size_t>(pages, 1), Page{});
@@ -28,9 +21,8 @@ void LumpStore::Create(const std::string& dos_name, std::size_t pages) {
 }
 
 void LumpStore::CloseAndDelete() {
-  if (fd_ < 0) return;
-  close(fd_);
-  fd_ = -1;
+  if (!file_.IsOpen()) return;
+  file_.Close();
   pages_.clear();
   DeleteFile(name_);
 }
@@ -39,13 +31,7 @@ void LumpStore::WriteBack(Page& page) {
   if (!page.dirty) return;
   const std::int64_t start = page.index * static_cast<std::int64_t>(kPageSize);
   const auto length = static_cast<std::size_t>(std::min<std::int64_t>(kPageSize, size_ - start));
-  std::size_t done = 0;
-  while (done < length) {
-    const ssize_t wrote = pwrite(fd_, page.bytes.data() + done, length - done, start + static_cast<std::int64_t>(done));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) ThrowIoError("writing " + name_);
-    done += static_cast<std::size_t>(wrote);
-  }
+  if (!file_.WriteAt(page.bytes.data(), length, start)) ThrowIoError("writing " + name_);
   page.dirty = false;
 }
 
@@ -71,8 +57,8 @@ LumpStore::Page& LumpStore::PageAt(std::int64_t page_index) {
   const auto stored = static_cast<std::size_t>(std::clamp<std::int64_t>(size_ - start, 0, kPageSize));
   std::size_t done = 0;
   while (done < stored) {
-    const ssize_t got = pread(fd_, page.bytes.data() + done, stored - done, start + static_cast<std::int64_t>(done));
-    if (got < 0 && errno == EINTR) continue;
+    const std::int64_t got =
+        file_.ReadAt(page.bytes.data() + done, stored - done, start + static_cast<std::int64_t>(done));
     if (got < 0) ThrowIoError("reading " + name_);
     if (got == 0) break;
     done += static_cast<std::size_t>(got);

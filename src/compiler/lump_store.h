@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/byte_cursor.h"
+#include "platform/host_file.h"
 #include "platform/streams.h"
 
 namespace bldosrt {
@@ -27,7 +28,7 @@ class LumpStore : public OutStream, public LittleEndianFields<LumpStore> {
   void Create(const std::string& dos_name, std::size_t pages = kAppendPages);
   // Closes the file and deletes it; nothing happens for a store that is not open.
   void CloseAndDelete();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   const std::string& Name() const { return name_; }
 
   void Seek(std::int64_t position) { position_ = position; }
@@ -94,7 +95,7 @@ class LumpStore : public OutStream, public LittleEndianFields<LumpStore> {
   Page& PageAt(std::int64_t page_index);
   void WriteBack(Page& page);
 
-  int fd_ = -1;
+  HostFile file_;
   std::string name_;
   std::int64_t position_ = 0;
   std::int64_t size_ = 0;

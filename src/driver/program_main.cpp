@@ -8,6 +8,7 @@
 #include "driver/listing_main.h"
 #include "driver/run_main.h"
 #include "driver/usage.h"
+#include "platform/command_line.h"
 #include "platform/cp437.h"
 #include "platform/host_text.h"
 #include "platform/io_error.h"
@@ -17,16 +18,16 @@ namespace bldosrt {
 namespace {
 
 // Arguments are separated by blanks or control characters, with no quoting.
-std::vector<std::string> SplitArguments(int argc, char** argv) {
+std::vector<std::string> SplitArguments(const std::vector<std::string>& host_arguments) {
   std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) {
+  for (const std::string& host_argument : host_arguments) {
     std::string current;
-    for (const char* c = argv[i]; *c != '\0'; ++c) {
-      if (static_cast<unsigned char>(*c) <= 32) {
+    for (const char c : host_argument) {
+      if (static_cast<unsigned char>(c) <= 32) {
         if (!current.empty()) arguments.push_back(std::move(current));
         current.clear();
       } else {
-        current += *c;
+        current += c;
       }
     }
     if (!current.empty()) arguments.push_back(std::move(current));
@@ -37,7 +38,7 @@ std::vector<std::string> SplitArguments(int argc, char** argv) {
 }  // namespace
 
 int ProgramMain(int argc, char** argv, const TerminalOptions& terminal_options) {
-  const std::vector<std::string> arguments = SplitArguments(argc, argv);
+  const std::vector<std::string> arguments = SplitArguments(CommandLineArguments(argc, argv));
   if (const auto information = InformationRequested(arguments)) {
     std::fputs(information->c_str(), stdout);
     return 0;
@@ -51,8 +52,8 @@ int ProgramMain(int argc, char** argv, const TerminalOptions& terminal_options) 
   }
   std::string failure;
   try {
-    CursesTerminal terminal(terminal_options);
-    return RunMain(terminal, arguments);
+    const std::unique_ptr<Terminal> terminal = OpenPlayerTerminal(terminal_options);
+    return RunMain(*terminal, arguments);
   } catch (const IoError& error) {
     failure = error.what();
   } catch (const TerminalError& error) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/curses_terminal.h"
+#include "platform/player_terminal.h"
 
 namespace bldosrt {
 

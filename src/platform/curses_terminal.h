@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/player_terminal.h"
 #include "platform/terminal.h"
 #include "platform/terminal_device.h"
 
@@ -12,12 +13,6 @@
 struct screen;
 
 namespace bldosrt {
-
-// How the terminal backend draws.
-struct TerminalOptions {
-  // Off only for a benchmark's baseline: the screen is then drawn at the waits for a key only.
-  bool draw_during_work = true;
-};
 
 // The terminal backend: draws the cell buffer at the top left with ncursesw (code page 437 as
 // Unicode, the 16 DOS colours, bit 7 as blink) sending only what changed, and turns terminal keys

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,7 @@ class RunLocks {
   bool Take(std::string_view dos_directory);
 
  private:
-  std::vector<int> descriptors_;
+  std::vector<std::intptr_t> held_;  // descriptors, or handles, by the system
 };
 
 }  // namespace bldosrt

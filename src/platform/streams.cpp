@@ -1,15 +1,8 @@
 #include "platform/streams.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/byte_cursor.h"
@@ -31,44 +24,15 @@ void KeepingErrno(Action action) {
   errno = error;
 }
 
-std::string DirectoryOf(const std::string& host_path) {
-  const std::size_t slash = host_path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : host_path.substr(0, slash);
-}
-
-std::string LeafOf(const std::string& host_path) {
-  const std::size_t slash = host_path.rfind('/');
-  return slash == std::string::npos ? host_path : host_path.substr(slash + 1);
-}
-
-// The file that a name stands for: a symbolic link's target (resolved once, a dangling link to
-// the name it holds), else the name itself.
-std::string FollowLink(const std::string& host_path) {
-  struct stat info;
-  if (lstat(host_path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return host_path;
-  if (char* resolved = realpath(host_path.c_str(), nullptr)) {
-    std::string target = resolved;
-    std::free(resolved);
-    return target;
-  }
-  char target[PATH_MAX];
-  const ssize_t length = readlink(host_path.c_str(), target, sizeof target - 1);
-  if (length <= 0) return host_path;
-  const std::string text(target, static_cast<std::size_t>(length));
-  return text.front() == '/' ? text : DirectoryOf(host_path) + "/" + text;
-}
-
-// Creates a file of its own beside `final_path` for the new content; -1 when it cannot.
-int CreateTemporaryBeside(const std::string& final_path, std::string& temporary_path) {
-  const std::string directory = DirectoryOf(final_path);
+// Creates a file of its own beside `final_path` for the new content; false when it cannot.
+bool CreateTemporaryBeside(const std::string& final_path, HostFile& file, std::string& temporary_path) {
+  const std::string directory = HostDirectoryOf(final_path);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_path = directory + "/." + LeafOf(final_path) + "." + std::to_string(getpid()) + "." +
-                     std::to_string(attempt) + ".tmp";
-    const int fd = open(temporary_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    temporary_path = JoinHostPath(directory, "." + HostLeafOf(final_path) + "." + std::to_string(HostProcessId()) +
+                                                 "." + std::to_string(attempt) + ".tmp");
+    if (file.Open(temporary_path, HostFile::Mode::kCreateNew) || errno != EEXIST) return file.IsOpen();
   }
-  return -1;
+  return false;
 }
 
 }  // namespace
@@ -78,13 +42,12 @@ ReadStream::ReadStream(ReadStream&& other) noexcept { *this = std::move(other); 
 ReadStream& ReadStream::operator=(ReadStream&& other) noexcept {
   if (this != &other) {
     Close();
-    fd_ = other.fd_;
+    file_ = std::move(other.file_);
     failed_ = other.failed_;
     size_ = other.size_;
     position_ = other.position_;
     buffer_ = std::move(other.buffer_);
     buffer_start_ = other.buffer_start_;
-    other.fd_ = -1;
     other.failed_ = true;
   }
   return *this;
@@ -96,16 +59,8 @@ bool ReadStream::Open(std::string_view dos_name) { return OpenHostPath(HostPath(
 
 bool ReadStream::OpenHostPath(const std::string& host_path) {
   Close();
-  // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; on a regular file it changes
-  // nothing.
-  fd_ = open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd_ < 0) return false;
-  struct stat info;
-  if (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
-    Close();
-    return false;
-  }
-  size_ = info.st_size;
+  if (!file_.Open(host_path, HostFile::Mode::kRead)) return false;
+  size_ = file_.Size();
   position_ = 0;
   buffer_.clear();
   buffer_start_ = 0;
@@ -114,8 +69,7 @@ bool ReadStream::OpenHostPath(const std::string& host_path) {
 }
 
 void ReadStream::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
+  file_.Close();
   failed_ = true;
   buffer_.clear();
 }
@@ -123,16 +77,13 @@ void ReadStream::Close() {
 bool ReadStream::Fill() {
   buffer_.resize(kReadBufferSize);
   buffer_start_ = position_;
-  ssize_t got;
-  do {
-    got = pread(fd_, buffer_.data(), buffer_.size(), position_);
-  } while (got < 0 && errno == EINTR);
+  const std::int64_t got = file_.ReadAt(buffer_.data(), buffer_.size(), position_);
   buffer_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
   return got > 0;
 }
 
 std::size_t ReadStream::ReadSome(void* destination, std::size_t size) {
-  if (failed_ || fd_ < 0) return 0;
+  if (failed_ || !file_.IsOpen()) return 0;
   auto* out = static_cast<std::uint8_t*>(destination);
   std::size_t done = 0;
   while (done < size) {
@@ -199,42 +150,42 @@ WriteStream::~WriteStream() {
   }
 }
 
-bool WriteStream::Open(const std::string& host_path, int flags) {
+bool WriteStream::Open(const std::string& host_path, HostFile::Mode mode) {
   Close();
-  fd_ = open(host_path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0666);
-  failed_ = fd_ < 0;
+  failed_ = !file_.Open(host_path, mode);
+  flushed_ = 0;
   buffer_.clear();
-  return fd_ >= 0;
+  return !failed_;
 }
 
-bool WriteStream::Create(std::string_view dos_name) { return Open(HostPath(dos_name), O_CREAT | O_TRUNC); }
+bool WriteStream::Create(std::string_view dos_name) { return Open(HostPath(dos_name), HostFile::Mode::kCreate); }
 
-bool WriteStream::OpenAppend(std::string_view dos_name) { return Open(HostPath(dos_name), O_APPEND); }
+bool WriteStream::OpenAppend(std::string_view dos_name) { return Open(HostPath(dos_name), HostFile::Mode::kAppend); }
 
 bool WriteStream::CreateReplacing(std::string_view dos_name, std::string_view temporary_name) {
   Close();
   final_path_ = FollowLink(HostPath(dos_name));
+  flushed_ = 0;
   if (temporary_name.empty()) {
-    fd_ = CreateTemporaryBeside(final_path_, temporary_path_);
+    CreateTemporaryBeside(final_path_, file_, temporary_path_);
   } else {
-    // A left-over file (or link) of that name goes first; O_EXCL then never writes through a link.
-    temporary_path_ = DirectoryOf(final_path_) + "/" + std::string(temporary_name);
-    const bool cleared = unlink(temporary_path_.c_str()) == 0 || errno == ENOENT;
-    fd_ = cleared ? open(temporary_path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666) : -1;
+    // A left-over file (or link) of that name goes first; an exclusive create then never writes
+    // through a link.
+    temporary_path_ = JoinHostPath(HostDirectoryOf(final_path_), std::string(temporary_name));
+    if (RemoveHostFile(temporary_path_) || errno == ENOENT) file_.Open(temporary_path_, HostFile::Mode::kCreateNew);
   }
   buffer_.clear();
-  failed_ = fd_ < 0;
-  if (fd_ < 0) {
+  failed_ = !file_.IsOpen();
+  if (failed_) {
     temporary_path_.clear();
     return false;
   }
-  struct stat old_file;
-  if (stat(final_path_.c_str(), &old_file) == 0 && S_ISREG(old_file.st_mode)) fchmod(fd_, old_file.st_mode & 07777);
+  file_.TakePermissionsOf(final_path_);
   return true;
 }
 
 void WriteStream::Write(const void* data, std::size_t size) {
-  if (fd_ < 0) {
+  if (!file_.IsOpen()) {
     failed_ = true;
     return;
   }
@@ -245,40 +196,28 @@ void WriteStream::Write(const void* data, std::size_t size) {
 }
 
 void WriteStream::Flush() {
-  std::size_t done = 0;
-  while (done < buffer_.size() && !failed_) {
-    const ssize_t wrote = write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) failed_ = true;
-    else done += static_cast<std::size_t>(wrote);
+  if (!failed_ && !buffer_.empty()) {
+    failed_ = !file_.WriteAt(buffer_.data(), buffer_.size(), flushed_);
+    flushed_ += static_cast<std::int64_t>(buffer_.size());
   }
   buffer_.clear();
 }
 
 void WriteStream::WriteAt(std::int64_t position, const void* data, std::size_t size) {
-  if (fd_ < 0) {
+  if (!file_.IsOpen()) {
     failed_ = true;
     return;
   }
   Flush();
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  std::size_t done = 0;
-  while (done < size && !failed_) {
-    const ssize_t wrote =
-        pwrite(fd_, bytes + done, size - done, static_cast<off_t>(position + static_cast<std::int64_t>(done)));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) failed_ = true;
-    else done += static_cast<std::size_t>(wrote);
-  }
+  if (!failed_) failed_ = !file_.WriteAt(data, size, position);
 }
 
 bool WriteStream::Close() {
-  if (fd_ < 0) return !failed_;
+  if (!file_.IsOpen()) return !failed_;
   Flush();
-  if (close(fd_) != 0) failed_ = true;
-  fd_ = -1;
+  if (!file_.Close()) failed_ = true;
   if (temporary_path_.empty()) return !failed_;
-  if (!failed_ && rename(temporary_path_.c_str(), final_path_.c_str()) != 0) failed_ = true;
+  if (!failed_ && !ReplaceHostFile(temporary_path_, final_path_)) failed_ = true;
   if (failed_) RemoveTemporary();
   temporary_path_.clear();
   return !failed_;
@@ -289,15 +228,14 @@ void WriteStream::Abandon() {
     KeepingErrno([&] { Close(); });
     return;
   }
-  if (fd_ >= 0) KeepingErrno([&] { close(fd_); });
-  fd_ = -1;
+  KeepingErrno([&] { file_.Close(); });
   buffer_.clear();
   RemoveTemporary();
   temporary_path_.clear();
 }
 
 void WriteStream::RemoveTemporary() {
-  if (!temporary_path_.empty()) KeepingErrno([&] { unlink(temporary_path_.c_str()); });
+  if (!temporary_path_.empty()) KeepingErrno([&] { RemoveHostFile(temporary_path_); });
 }
 
 void MemoryStream::Write(const void* data, std::size_t size) {

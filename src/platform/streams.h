@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/byte_cursor.h"
+#include "platform/host_file.h"
 
 namespace bldosrt {
 
@@ -44,7 +45,7 @@ class ReadStream : public LittleEndianFields<ReadStream> {
   // The same for a host path taken as it stands, such as a listed entry's.
   bool OpenHostPath(const std::string& host_path);
   void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
 
   void Read(void* destination, std::size_t size);
   // Reads up to `size` bytes and returns how many it read; stops at the end of the file without
@@ -62,7 +63,7 @@ class ReadStream : public LittleEndianFields<ReadStream> {
  private:
   bool Fill();
 
-  int fd_ = -1;
+  HostFile file_;
   bool failed_ = true;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
@@ -104,16 +105,17 @@ class WriteStream : public OutStream {
   // Closes without keeping anything of a replacing stream's new file; any other file is closed
   // with what was written.
   void Abandon();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_.IsOpen(); }
   bool Failed() const { return failed_; }
 
  private:
-  bool Open(const std::string& host_path, int flags);
+  bool Open(const std::string& host_path, HostFile::Mode mode);
   void Flush();
   void RemoveTemporary();
 
   OutputBudget* budget_ = nullptr;
-  int fd_ = -1;
+  HostFile file_;
+  std::int64_t flushed_ = 0;  // the bytes written to the file so far
   bool failed_ = false;
   std::vector<std::uint8_t> buffer_;
   std::string temporary_path_;  // a replacing stream's new file until it takes its place

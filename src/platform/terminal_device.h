@@ -1,15 +1,10 @@
 #pragma once
 
 #include <cstdio>
-#include <stdexcept>
+
+#include "platform/player_terminal.h"
 
 namespace bldosrt {
-
-// The terminal cannot be used (no terminal, or one that cannot show the screen).
-class TerminalError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // The terminal that the screen is drawn on and the keys come from: standard input and output
 // when both are the terminal, else the controlling terminal (/dev/tty), so that a run whose

@@ -10,6 +10,7 @@
 #include "install/quake_files.h"
 #include "platform/char_arrays.h"
 #include "platform/dos_files.h"
+#include "platform/host_file.h"
 #include "platform/io_error.h"
 #include "textures/texture_lump.h"
 
@@ -111,7 +112,7 @@ void WriteTextureListFile(const TextureList& list, std::string_view dos_name) {
   output.Write(stored.data(), stored.size());
   bool written = output.Close();
   // A rename over the old list replaces it in one step: a reader sees the old list or the new one.
-  if (written) written = std::rename(HostPath(temporary).c_str(), HostPath(target).c_str()) == 0;
+  if (written) written = ReplaceHostFile(HostPath(temporary), HostPath(target));
   if (!written) {
     const int reason = errno;
     DeleteFile(temporary);

@@ -6,8 +6,6 @@
 // ignored (extracted files, maps) let the run go on. Each case shows what the player sees and
 // what is left on disk.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -17,6 +15,7 @@
 #include "platform/io_error.h"
 #include "support/bsp_builder.h"
 #include "support/fault_sandbox.h"
+#include "support/host_system.h"
 #include "support/map_builder.h"
 #include "support/package_builder.h"
 #include "support/progs_builder.h"
@@ -64,6 +63,10 @@ class FaultTest : public ::testing::Test {
     WriteFile(run_.Quake() + "/id1/pak0.pak",
               PakArchive({{"progs.dat", SmallBaseProgram()}, {"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
     WriteFile(run_.At("BLDOSRT.TEX"), TextureListFile({"big=e1m1", "wall=e1m1"}));
+  }
+
+  void SetUp() override {
+    if (!Host().child_processes) GTEST_SKIP() << kNoChildProcesses;
   }
 
   void WriteCastle(PackageBuilder builder) { builder.WriteTo(run_.At("castle.blx")); }
@@ -115,7 +118,7 @@ class FaultTest : public ::testing::Test {
       std::filesystem::copy_file(run_.At(name), disk + "/" + name);
     }
     FillDisk(disk + "/filler", free_bytes);
-    if (chdir(disk.c_str()) != 0) throw std::runtime_error("cannot enter the small disk");
+    std::filesystem::current_path(disk);
   }
 
   RunFixture run_;
@@ -282,10 +285,12 @@ std::string FaultTest::RunWithUnreadable(const std::string& directory) {
   const std::string report = RunWithFault(
       [&] {
         DropPermissionOverride();
-        chmod(directory.c_str(), 0);
+        std::error_code ignored;
+        std::filesystem::permissions(directory, std::filesystem::perms::none, ignored);
       },
       {kEsc});
-  chmod(directory.c_str(), 0755);
+  std::error_code ignored;
+  std::filesystem::permissions(directory, std::filesystem::perms(0755), ignored);
   return report;
 }
 

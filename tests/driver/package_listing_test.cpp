@@ -10,12 +10,13 @@
 #include "mapgen/map_writer.h"
 #include "support/bsp_builder.h"
 #include "support/description_builder.h"
+#include "support/host_system.h"
 #include "support/map_builder.h"
 #include "support/package_builder.h"
 #include "support/progs_builder.h"
 #include "support/run_fixture.h"
 #include "support/temp_dir.h"
-#include "support/tmux_session.h"
+#include "support/run_program.h"
 
 namespace bldosrt {
 namespace {
@@ -164,6 +165,7 @@ std::string Jq(const std::string& json, const std::string& filter) {
 }
 
 TEST_F(ListingTest, TheJsonDocumentHoldsTheSameInItsDocumentedShape) {
+  if (!test::Host().child_processes) GTEST_SKIP() << "jq reads the document back: " << test::kNoChildProcesses;
   WriteEveryKind();
   const ListingResult result = RunListing({"--list", "--json", "keep"});
   ASSERT_EQ(result.exit_code, 0) << result.errors;
@@ -229,8 +231,11 @@ TEST_F(ListingTest, TextsOfThePackageBecomeUnicodeAndControlCharactersStayEscape
   const ListingResult json = RunListing({"--list", "--json", "cafe"});
   EXPECT_NE(json.output.find("\"value\": \"Caf\xc3\xa9 \\\"Le Quai\\\" \\\\ \\u0001\""), std::string::npos)
       << json.output;
-  EXPECT_EQ(Jq(json.output, ".packages[0].description[0].value | explode | map(tostring) | join(\" \")"),
-            "67 97 102 233 32 34 76 101 32 81 117 97 105 34 32 92 32 1\n");
+  // jq reads the value back where it can be run.
+  if (test::Host().child_processes) {
+    EXPECT_EQ(Jq(json.output, ".packages[0].description[0].value | explode | map(tostring) | join(\" \")"),
+              "67 97 102 233 32 34 76 101 32 81 117 97 105 34 32 92 32 1\n");
+  }
   // The table shows the control character as its glyph, never as itself.
   const ListingResult table = RunListing({"--list", "cafe"});
   EXPECT_NE(table.output.find("Title                   : Caf\xc3\xa9 \"Le Quai\" \\ \xe2\x98\xba\n"), std::string::npos)

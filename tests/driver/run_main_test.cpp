@@ -1,15 +1,12 @@
 #include "driver/run_main.h"
 
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <cstdio>
 
 #include "platform/io_error.h"
 #include "support/description_builder.h"
+#include "support/file_permissions.h"
 #include "support/package_builder.h"
 #include "support/run_fixture.h"
 
@@ -19,29 +16,9 @@ namespace {
 using test::MapHead;
 using test::PackageBuilder;
 using test::ReadText;
+using test::ScopedFilePermissionsApply;
+using test::SetReadOnly;
 using test::WriteFile;
-
-// Root writes to read-only files; while this lives the thread gives up that power (its effective
-// CAP_DAC_OVERRIDE), so a read-only file refuses writes as it does for anyone else.
-class ScopedFilePermissionsApply {
- public:
-  ScopedFilePermissionsApply() {
-    if (syscall(SYS_capget, &header_, saved_) != 0) return;
-    __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
-    lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-    changed_ = syscall(SYS_capset, &header_, lowered) == 0;
-  }
-  ~ScopedFilePermissionsApply() {
-    if (changed_) syscall(SYS_capset, &header_, saved_);
-  }
-  ScopedFilePermissionsApply(const ScopedFilePermissionsApply&) = delete;
-  ScopedFilePermissionsApply& operator=(const ScopedFilePermissionsApply&) = delete;
-
- private:
-  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct saved_[2]{};
-  bool changed_ = false;
-};
 
 TEST(RunMain, WithoutArgumentsItShowsTheFatalMessageAndStopsOnEsc) {
   test::RunFixture run;
@@ -97,27 +74,33 @@ TEST(AppendExitLine, AnEndMarkAmongTheLast128BytesGivesWayToTheLine) {
 TEST(AppendExitLine, AnExitBatchThatRefusesTheLineIsAFailure) {
   test::TempDir dir;
   const std::string batch = dir / "BLDOSRT~.BAT";
+  bool read_only_applies = true;
   for (const std::string before : {"@echo off\r\n", "@echo off\r\n\x1a"}) {
     WriteFile(batch, before);
-    ASSERT_EQ(chmod(batch.c_str(), 0444), 0);
+    SetReadOnly(batch, true);
     {
       ScopedFilePermissionsApply permissions;
-      EXPECT_THROW(AppendExitLine(batch, " /q"), IoError) << before.size();
+      read_only_applies = test::WritesRefused(batch);
+      if (read_only_applies) {
+        EXPECT_THROW(AppendExitLine(batch, " /q"), IoError) << before.size();
+      }
     }
     EXPECT_EQ(ReadText(batch), before);
-    ASSERT_EQ(chmod(batch.c_str(), 0644), 0);
+    SetReadOnly(batch, false);
   }
   std::remove(batch.c_str());
   test::MakeDirs(batch);
   EXPECT_THROW(AppendExitLine(batch, " /q"), IoError);
+  if (!read_only_applies) GTEST_SKIP() << test::kReadOnlyIgnored;
 }
 
 TEST(RunMain, AReadOnlyExitBatchEndsTheRunWithAReport) {
   test::RunFixture run;
   WriteFile(run.At("BLDOSRT~.BAT"), "@echo off\r\n");
-  ASSERT_EQ(chmod(run.At("BLDOSRT~.BAT").c_str(), 0444), 0);
+  SetReadOnly(run.At("BLDOSRT~.BAT"), true);
   run.Keys().PushKeys({27});
   ScopedFilePermissionsApply permissions;
+  if (!test::WritesRefused(run.At("BLDOSRT~.BAT"))) GTEST_SKIP() << test::kReadOnlyIgnored;
   EXPECT_THROW(run.Run({}), IoError);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/host_text.h"
 #include "platform/memory_terminal.h"
 #include "screen/end_run_request.h"
+#include "support/host_system.h"
 #include "support/log_text.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
@@ -24,13 +25,13 @@ class ScopedHome {
  public:
   explicit ScopedHome(const std::string& home) {
     if (const char* old = std::getenv("HOME")) previous_ = old;
-    setenv("HOME", home.c_str(), 1);
+    test::SetEnvironment("HOME", home);
   }
   ~ScopedHome() {
     if (previous_) {
-      setenv("HOME", previous_->c_str(), 1);
+      test::SetEnvironment("HOME", *previous_);
     } else {
-      unsetenv("HOME");
+      test::UnsetEnvironment("HOME");
     }
   }
 
@@ -90,6 +91,7 @@ TEST_F(HomeDirectoryTest, AHomeDirectoryWithAnAccentIsTakenIntoCodePage437) {
 // A home whose name code page 437 cannot hold stays host bytes: "~/" reaches below it, the
 // screen shows "?" for what it cannot draw, and BL.BAT gets the path as the host has it.
 TEST_F(HomeDirectoryTest, AHomeOutsideCodePage437IsKeptAsHostBytes) {
+  if (!test::Host().letter_case_kept) GTEST_SKIP() << test::kLetterCaseIgnored;
   test::MakeDirs(dir_ / "paweł/quake");
   WriteFile(dir_ / "paweł/quake/quake", "");
   ScopedHome home(dir_ / "paweł/");

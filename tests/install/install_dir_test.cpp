@@ -1,17 +1,21 @@
 #include "install/install_dir.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <thread>
 
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
-#include "platform/streams.h"
 #include "platform/memory_terminal.h"
+#include "platform/streams.h"
 #include "screen/end_run_request.h"
 #include "support/fault_sandbox.h"
+#include "support/host_system.h"
 #include "support/log_text.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
@@ -81,7 +85,9 @@ TEST_F(InstallDirTest, TheProbeCountsARegularFileOrALinkToOneNotADirectory) {
     if (made == "file") WriteFile(entry, "");
     const char* target = made == "link to file" ? "target-file" : made == "link to dir" ? "target-dir" : "nothing";
     if (made.find("link") != std::string::npos) {
-      ASSERT_EQ(symlink(target, entry.c_str()), 0);
+      // Where no link can be made the rows of links are left out.
+      if (!test::Host().symbolic_links) continue;
+      ASSERT_TRUE(test::MakeSymbolicLink(target, entry));
     }
     EXPECT_EQ(ProbeExists(directory, "\\QUAKE.EXE"), c.passes);
   }
@@ -141,24 +147,24 @@ TEST_F(InstallDirTest, BrokenBatchFilesAreFatal) {
 // The settings stay in one place: a BL.BAT that is a link (relative or absolute, to a file in
 // another directory) has its target rewritten; the link stays a link, and the file keeps mode 0600.
 TEST_F(InstallDirTest, ARewriteOfALinkedBlBatRewritesItsTargetAndKeepsItsMode) {
+  if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
   const std::string old_batch = "@echo off\r\nset QUAKE=" + (dir_ / "other") + "\r\n";
   const std::string new_batch = "@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\n";
   for (const std::string& link : {std::string("settings/bl.bat"), dir_ / "settings/bl.bat"}) {
     SCOPED_TRACE(link);
     test::MakeDirs(dir_ / "settings");
     WriteFile(dir_ / "settings/bl.bat", old_batch);
-    chmod((dir_ / "settings/bl.bat").c_str(), 0600);
+    std::filesystem::permissions(dir_ / "settings/bl.bat", std::filesystem::perms(0600));
     std::remove((dir_ / "BL.BAT").c_str());
-    ASSERT_EQ(symlink(link.c_str(), (dir_ / "BL.BAT").c_str()), 0);
+    ASSERT_TRUE(test::MakeSymbolicLink(link, dir_ / "BL.BAT"));
     terminal_.PushText(dir_ / "quake");
     terminal_.PushKeys({13});
     EXPECT_EQ(Find(), dir_ / "quake");
-    struct stat info;
-    ASSERT_EQ(lstat((dir_ / "BL.BAT").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "BL.BAT"));
     EXPECT_EQ(ReadText(dir_ / "settings/bl.bat"), new_batch);
-    ASSERT_EQ(stat((dir_ / "settings/bl.bat").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    if (test::Host().permission_bits) {
+      EXPECT_EQ(std::filesystem::status(dir_ / "settings/bl.bat").permissions(), std::filesystem::perms(0600));
+    }
     EXPECT_FALSE(test::PathExists(dir_ / "BL.BAK"));
     EXPECT_FALSE(test::PathExists(dir_ / "settings/BL.BAK"));
     InitScreen(console_);
@@ -166,14 +172,13 @@ TEST_F(InstallDirTest, ARewriteOfALinkedBlBatRewritesItsTargetAndKeepsItsMode) {
 }
 
 TEST_F(InstallDirTest, ARewriteKeepsThePermissionsOfBlBat) {
+  if (!test::Host().permission_bits) GTEST_SKIP() << test::kNoPermissionBits;
   WriteFile(dir_ / "BL.BAT", "set QUAKE=" + (dir_ / "other") + "\r\n");
-  chmod((dir_ / "BL.BAT").c_str(), 0600);
+  std::filesystem::permissions(dir_ / "BL.BAT", std::filesystem::perms(0600));
   terminal_.PushText(dir_ / "quake");
   terminal_.PushKeys({13});
   EXPECT_EQ(Find(), dir_ / "quake");
-  struct stat info;
-  ASSERT_EQ(stat((dir_ / "BL.BAT").c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_EQ(std::filesystem::status(dir_ / "BL.BAT").permissions(), std::filesystem::perms(0600));
   EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "set QUAKE=" + (dir_ / "quake") + "\r\n");
 }
 
@@ -216,6 +221,8 @@ TEST_F(InstallDirTest, ASettingInCodePage437BytesIsTakenAsItStands) {
 TEST_F(InstallDirTest, ASettingWithACharacterOutsideCodePage437IsKeptAsHostBytes) {
   for (const std::string name : {"日本", "paweł", "caf\xe9"}) {
     SCOPED_TRACE(name);
+    // Bytes that are no UTF-8 make a name only where names are bytes.
+    if (name == "caf\xe9" && !test::Host().byte_names) continue;
     test::MakeDirs(dir_ / (name + "/quake/id1"));
     WriteFile(dir_ / (name + "/quake/QUAKE"), "");
     WriteFile(dir_ / (name + "/quake/id1/progs.dat"), "programs");
@@ -252,6 +259,7 @@ TEST_F(InstallDirTest, TheToolCheckReadsItsOwnKey) {
 }
 
 TEST_F(InstallDirTest, ARewriteKilledAtAnyInstantLeavesTheSettingsWhole) {
+  if (!test::Host().child_processes) GTEST_SKIP() << test::kNoChildProcesses;
   const auto batch_naming = [](const std::string& quake) {
     return "@echo off\r\nset QUAKE=" + quake + "\r\nset TOOLDIR=c:\\tools\r\nbldosrt %1\r\n";
   };
@@ -292,6 +300,62 @@ TEST_F(InstallDirTest, ARewriteKilledAtAnyInstantLeavesTheSettingsWhole) {
   }
   // The kill fell before, between and after every step of the rewrite.
   EXPECT_GT(kill_point, 6);
+}
+
+// The rewrite puts the new BL.BAT in place in one step: a reader that opens it again and again
+// while it is rewritten finds it at every instant, holding the old settings or the new ones.
+TEST_F(InstallDirTest, ARewriteLeavesBlBatWholeForAReaderAtEveryInstant) {
+  test::MakeDirs(dir_ / "other");
+  const auto batch_naming = [](const std::string& quake) { return "@echo off\r\nset QUAKE=" + quake + "\r\n"; };
+  const std::string one = dir_ / "quake";
+  const std::string two = dir_ / "other";
+  WriteFile(dir_ / "BL.BAT", batch_naming(one));
+  std::atomic<bool> done{false};
+  std::atomic<bool> failed{false};
+  std::atomic<int> reads{0};
+  std::string seen_otherwise;  // written by the reader before it sets `failed`
+  std::thread reader([&] {
+    while (!done) {
+      // Windows refuses to replace a file while it is open: the reader leaves it time to.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      // By its host path: the lookups of DOS names belong to the run's one thread. A name that is
+      // there but in use for a moment is no failure; a missing one is.
+      ReadStream input;
+      errno = 0;
+      const bool read = input.OpenHostPath(dir_ / "BL.BAT");
+      if (!read && errno != ENOENT) continue;
+      const std::string text = read ? input.ReadString(static_cast<std::size_t>(input.Size())) : "";
+      input.Close();
+      if (!read || (text != batch_naming(one) && text != batch_naming(two))) {
+        seen_otherwise = read ? text : "no BL.BAT";
+        failed = true;
+        return;
+      }
+      ++reads;
+    }
+  });
+  for (int i = 0; i < 100 && !failed; ++i) {
+    // The directory named now loses its probe, so the other one is asked for and written.
+    const std::string from = i % 2 == 0 ? one : two;
+    const std::string to = i % 2 == 0 ? two : one;
+    std::filesystem::rename(test::FsPath(from + "/QUAKE.EXE"), test::FsPath(to + "/QUAKE.EXE"));
+    InitScreen(console_);
+    terminal_.PushText(to);
+    terminal_.PushKeys({13});
+    std::string found;
+    try {
+      found = Find();
+    } catch (const IoError& error) {
+      ADD_FAILURE() << error.what() << " at rewrite " << i;
+    }
+    EXPECT_EQ(found, to);
+    if (found != to) break;
+  }
+  done = true;
+  reader.join();
+  EXPECT_EQ(seen_otherwise, "");
+  EXPECT_GT(reads, 0);
+  EXPECT_FALSE(test::PathExists(dir_ / "BL.BAK"));
 }
 
 }  // namespace

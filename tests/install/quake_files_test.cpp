@@ -1,16 +1,11 @@
 #include "install/quake_files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <thread>
 
 #include "platform/dos_files.h"
 #include "platform/memory_terminal.h"
 #include "screen/end_run_request.h"
+#include "support/host_system.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
 
@@ -75,7 +70,9 @@ TEST_F(QuakeFilesTest, ArchivesAreTakenInTheOrderOfTheirNumbersThenByName) {
     test::MakeDirs(quake + "/id1");
     for (const std::string& name : order) WriteFile(quake + "/id1/" + name, PakArchive({{"progs.dat", ToBytes(name)}}));
     std::vector<std::string> archives;
-    for (const std::string& archive : QuakeArchives(quake)) archives.push_back(archive.substr(archive.rfind('/') + 1));
+    for (const std::string& archive : QuakeArchives(quake)) {
+      archives.push_back(archive.substr(archive.find_last_of("/\\") + 1));
+    }
     EXPECT_EQ(archives, expected) << quake;
     EXPECT_EQ(Found(quake, "progs.dat", 8), "PAK0.PAK") << quake;
   }
@@ -90,29 +87,17 @@ TEST_F(QuakeFilesTest, APlainFileIsTheLastResort) {
 }
 
 TEST_F(QuakeFilesTest, AnArchiveNameThatIsNoRegularFileIsNeverOpened) {
+  if (!test::Host().fifos) GTEST_SKIP() << test::kNoFifos;
   test::MakeDirs(dir_ / "q/id1");
-  const std::string fifo = dir_ / "q/id1/pak0.pak";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
   WriteFile(dir_ / "q/id1/progs.dat", "plain!");
-  // A writer waits in the FIFO's open until a reader opens it too, and then leaves at once; had
-  // the lookup opened the FIFO, the flag would be set before the lookup returned.
-  std::atomic<bool> opened_by_a_reader{false};
-  std::thread writer([&] {
-    const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-    opened_by_a_reader = true;
-    if (fd >= 0) close(fd);
-  });
-  const std::string found = Found(dir_ / "q", "progs.dat", 6);
-  const bool opened = opened_by_a_reader;
-  const int release = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  writer.join();
-  if (release >= 0) close(release);
+  std::string found;
+  EXPECT_FALSE(test::FifoOpenedDuring(dir_ / "q/id1/pak0.pak", [&] { found = Found(dir_ / "q", "progs.dat", 6); }));
   EXPECT_EQ(found, "plain!");
-  EXPECT_FALSE(opened);
 }
 
 // A listed archive name is opened as the host lists it: a "\" in it is no separator.
 TEST_F(QuakeFilesTest, AListedArchiveIsOpenedByItsOwnName) {
+  if (!test::Host().backslash_in_names) GTEST_SKIP() << test::kNoBackslashInNames;
   test::MakeDirs(dir_ / "q/id1/sub");
   WriteFile(dir_ / "q/id1/sub\\x.pak", PakArchive({{"progs.dat", ToBytes("listed")}}));
   WriteFile(dir_ / "q/id1/sub/x.pak", PakArchive({{"progs.dat", ToBytes("mapped")}}));

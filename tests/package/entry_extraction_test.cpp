@@ -1,8 +1,6 @@
 #include "package/entry_extraction.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "install/names.h"
 #include "platform/byte_cursor.h"
@@ -10,6 +8,7 @@
 #include "screen/end_run_request.h"
 #include "support/bsp_builder.h"
 #include "support/description_builder.h"
+#include "support/host_system.h"
 #include "support/map_builder.h"
 #include "support/wad_reader.h"
 #include "support/log_text.h"
@@ -328,7 +327,8 @@ TEST_F(ExtractionTest, NamesBeyondAsciiLandInUtf8AndAreClearedByTheNextRun) {
   EXPECT_EQ(ReadText(Work("château/salle.txt")), "x");
   EXPECT_NE(run_.LogText().find(Listed("   File def.", "aesthetics")), std::string::npos);
   WriteFile(Work("日本.txt"), "");
-  WriteFile(Work("château/\xff"), "");
+  // A name of bytes that are no UTF-8, where names can be such bytes.
+  if (test::Host().byte_names) WriteFile(Work("château/\xff"), "");
   PackageBuilder().Add("f", EntryType::kFileDef, FileDefData("new", "new.txt")).WriteTo(run_.At("next.blx"));
   EXPECT_EQ(RunPackages({"next"}), 0);
   EXPECT_EQ(test::ListTree(run_.Work()), "BrlkExec.cfg\nnew.txt\n");
@@ -455,6 +455,7 @@ TEST_F(DirectExtractionTest, AStoredCapacityBelowTheItemCountStillLoadsEveryItem
 }
 
 TEST(ClearDirectory, RemovesEverythingButNeverFollowsALink) {
+  if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
   test::TempDir dir;
   test::MakeDirs(dir / "outside/keep");
   WriteFile(dir / "outside/keep/file", "kept");
@@ -462,8 +463,8 @@ TEST(ClearDirectory, RemovesEverythingButNeverFollowsALink) {
   WriteFile(dir / "work/.hidden", "");
   WriteFile(dir / "work/maps/deep/deeper/x.map", "");
   WriteFile(dir / "work/maps/.h", "");
-  ASSERT_EQ(symlink((dir / "outside").c_str(), (dir / "work/maps/link").c_str()), 0);
-  ASSERT_EQ(symlink((dir / "outside/keep/file").c_str(), (dir / "work/filelink").c_str()), 0);
+  ASSERT_TRUE(test::MakeSymbolicLink(dir / "outside", dir / "work/maps/link"));
+  ASSERT_TRUE(test::MakeSymbolicLink(dir / "outside/keep/file", dir / "work/filelink"));
   ClearDirectory(dir / "work\\");
   EXPECT_FALSE(test::PathExists(dir / "work"));
   EXPECT_EQ(test::ListTree(dir / "outside"), "keep/\nkeep/file\n");
@@ -471,6 +472,7 @@ TEST(ClearDirectory, RemovesEverythingButNeverFollowsALink) {
 
 // Names listed from the old working directory are host names: a "\" in one is no separator.
 TEST(ClearDirectory, ListedNamesAreRemovedAsTheyStandNeverAsPaths) {
+  if (!test::Host().backslash_in_names) GTEST_SKIP() << test::kNoBackslashInNames;
   test::TempDir dir;
   test::MakeDirs(dir / "quake/sandbox/inner");
   WriteFile(dir / "quake/victim.txt", "kept");
@@ -486,10 +488,11 @@ TEST(ClearDirectory, ListedNamesAreRemovedAsTheyStandNeverAsPaths) {
 }
 
 TEST(ClearDirectory, AWorkingDirectoryThatIsALinkIsRemovedAsAnEntry) {
+  if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
   test::TempDir dir;
   test::MakeDirs(dir / "elsewhere/sub");
   WriteFile(dir / "elsewhere/sub/file", "kept");
-  ASSERT_EQ(symlink((dir / "elsewhere").c_str(), (dir / "BrlkExec").c_str()), 0);
+  ASSERT_TRUE(test::MakeSymbolicLink(dir / "elsewhere", dir / "BrlkExec"));
   ClearDirectory(dir / "BrlkExec\\");
   EXPECT_FALSE(test::PathExists(dir / "BrlkExec"));
   EXPECT_EQ(test::ListTree(dir / "elsewhere"), "sub/\nsub/file\n");

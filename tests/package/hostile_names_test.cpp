@@ -2,7 +2,6 @@
 // name) may be made to hurt. Whole runs on a table of them: nothing outside the working directory
 // changes, and no map name that could do more than name a map reaches the exit line.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "platform/io_error.h"
 #include "support/bsp_builder.h"
+#include "support/host_system.h"
 #include "support/package_builder.h"
 #include "support/run_fixture.h"
 
@@ -28,7 +28,7 @@ std::map<std::string, std::string> Outside(const std::string& root) {
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(root, error);
        it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    const std::string name = std::filesystem::relative(it->path(), root).string();
+    const std::string name = std::filesystem::relative(it->path(), root).generic_string();
     if (name == "quake/BrlkExec" || name.starts_with("quake/BrlkExec/") || name == "BLDOSRT~.BAT") {
       if (it->is_directory() && !it->is_symlink()) it.disable_recursion_pending();
       continue;
@@ -104,6 +104,8 @@ TEST(HostileNamesTest, ChangeNothingOutsideTheWorkingDirectory) {
   const std::vector<HostileName> names = HostileNames(probe.Root(), probe.Work());
   ASSERT_GE(names.size(), 20u);
   for (const Link& link : links) {
+    // Without links the rows of links are left out; the names alone are still run.
+    if (!link.name.empty() && !Host().symbolic_links) continue;
     for (const HostileName& name : names) {
       SCOPED_TRACE(std::string(link.what) + ", " + name.what);
       RunFixture run;
@@ -114,8 +116,8 @@ TEST(HostileNamesTest, ChangeNothingOutsideTheWorkingDirectory) {
       WriteFile(run.At("outside/keep.txt"), "keep");
       WriteFile(run.Quake() + "/hurt.txt", "keep");
       if (!link.name.empty()) {
-        MakeDirs(std::filesystem::path(run.Quake() + "/" + link.name).parent_path());
-        std::filesystem::create_symlink(run.At("outside"), run.Quake() + "/" + link.name);
+        MakeDirs(std::filesystem::path(run.Quake() + "/" + link.name).parent_path().generic_string());
+        ASSERT_TRUE(MakeSymbolicLink(run.At("outside"), run.Quake() + "/" + link.name));
       }
       PackageBuilder()
           .Add("file", EntryType::kFileDef, FileDefData("hurt", here.file_name))

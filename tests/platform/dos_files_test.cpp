@@ -1,8 +1,6 @@
 #include "platform/dos_files.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +11,7 @@
 #include "platform/host_text.h"
 
 #include "platform/streams.h"
+#include "support/host_system.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
 
@@ -37,10 +36,21 @@ class DosFilesTest : public ::testing::Test {
   }
   std::string Root() const { return dir_.Path(); }
 
+  // "Ästhetik.txt" created through the streams, and "quaké/QUAKE" as the host names them.
+  void MakeNamesBeyondAscii() {
+    WriteStream output;
+    ASSERT_TRUE(output.Create(Root() + "\\\x8Esthetik.txt"));
+    ASSERT_TRUE(output.Close());
+    EXPECT_TRUE(PathExists(dir_ / "Ästhetik.txt"));
+    MakeDirs(dir_ / "quaké");
+    WriteFile(dir_ / "quaké/QUAKE", "");
+  }
+
   test::TempDir dir_;
 };
 
 TEST_F(DosFilesTest, HostPathResolvesEachComponentIgnoringLetterCase) {
+  if (!test::Host().letter_case_kept) GTEST_SKIP() << test::kLetterCaseIgnored;
   struct Case {
     std::string dos_name;
     std::string host_path;  // relative to the tree
@@ -58,6 +68,7 @@ TEST_F(DosFilesTest, HostPathResolvesEachComponentIgnoringLetterCase) {
 }
 
 TEST_F(DosFilesTest, NamesWithoutADirectoryAreTakenFromTheCurrentDirectory) {
+  if (!test::Host().letter_case_kept) GTEST_SKIP() << test::kLetterCaseIgnored;
   test::ScopedChdir chdir(Root());
   EXPECT_EQ(HostPath("BL.BAT"), "bl.bat");
   EXPECT_EQ(HostPath("ID1\\PAK0.PAK"), "id1/pak0.pak");
@@ -67,6 +78,7 @@ TEST_F(DosFilesTest, NamesWithoutADirectoryAreTakenFromTheCurrentDirectory) {
 }
 
 TEST_F(DosFilesTest, AnExactMatchWinsOverOneIgnoringCase) {
+  if (!test::Host().letter_case_kept) GTEST_SKIP() << test::kLetterCaseIgnored;
   WriteFile(dir_ / "id1/PAK0.PAK", "upper");
   EXPECT_EQ(HostPath(Root() + "\\ID1\\PAK0.PAK"), Root() + "/id1/PAK0.PAK");
   EXPECT_EQ(HostPath(Root() + "\\ID1\\pak0.pak"), Root() + "/id1/pak0.pak");
@@ -112,8 +124,9 @@ TEST_F(DosFilesTest, ExistenceDeletionRenamingAndDirectoriesIgnoreLetterCase) {
 }
 
 TEST_F(DosFilesTest, ALinkIsAnEntryOfItsOwnAndIsNeverFollowedWhenDeleted) {
-  ASSERT_EQ(symlink((dir_ / "id1").c_str(), (dir_ / "Linked").c_str()), 0);
-  ASSERT_EQ(symlink((dir_ / "missing").c_str(), (dir_ / "dangling").c_str()), 0);
+  if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
+  ASSERT_TRUE(test::MakeSymbolicLink(dir_ / "id1", dir_ / "Linked"));
+  ASSERT_TRUE(test::MakeSymbolicLink(dir_ / "missing", dir_ / "dangling"));
   EXPECT_TRUE(EntryExists(Root() + "\\DANGLING"));
   EXPECT_FALSE(IsDirectory(Root() + "\\LINKED"));
   EXPECT_TRUE(DeleteFile(Root() + "\\LINKED"));
@@ -124,6 +137,7 @@ TEST_F(DosFilesTest, ALinkIsAnEntryOfItsOwnAndIsNeverFollowedWhenDeleted) {
 // A directory kept as host bytes (platform/host_text.h) is found, created in and listed below as
 // any other, its own components in any letter case of A-Z too.
 TEST_F(DosFilesTest, ADirectoryKeptAsHostBytesWorksAsAnyOther) {
+  if (!test::Host().letter_case_kept) GTEST_SKIP() << test::kLetterCaseIgnored;
   MakeDirs(dir_ / "paweł/quake");
   EXPECT_FALSE(EntryExists(HostDirectoryAsDos(dir_ / "PAWEŁ/QUAKE"))) << "Ł is no letter of A-Z";
   const std::string lower_case_quake = HostDirectoryAsDos(dir_ / "Paweł/QUAKE");
@@ -178,6 +192,7 @@ TEST(MatchesPattern, StarAndQuestionMarkIgnoringLetterCase) {
 // Every new name is looked up ignoring case before it is made; that must not read the directory
 // once per name, or a run of creates grows with the square of the directory's size.
 TEST_F(DosFilesTest, CreatingManyNamesInOneDirectoryReadsItOnce) {
+  if (!test::Host().letter_case_kept) GTEST_SKIP() << test::kLetterCaseIgnored;
   MakeDirs(dir_ / "many");
   const std::uint64_t before = DirectoryReadsForLookups();
   for (int i = 1; i <= 3000; ++i) {
@@ -197,6 +212,7 @@ TEST_F(DosFilesTest, CreatingManyNamesInOneDirectoryReadsItOnce) {
 }
 
 TEST_F(DosFilesTest, LookupsSeeWhatOthersChangeAfterADirectoryWasRead) {
+  if (!test::Host().letter_case_kept) GTEST_SKIP() << test::kLetterCaseIgnored;
   EXPECT_EQ(HostPath(Root() + "\\NEW.TXT"), Root() + "/NEW.TXT");
   WriteFile(dir_ / "new.txt", "made by someone else");
   EXPECT_EQ(HostPath(Root() + "\\NEW.TXT"), Root() + "/new.txt");
@@ -215,12 +231,8 @@ TEST_F(DosFilesTest, LookupsSeeWhatOthersChangeAfterADirectoryWasRead) {
 // Code page 437 inside, UTF-8 on the host: a name goes out converted and comes back from a
 // listing converted; a host name without a code page 437 form is listed as itself.
 TEST_F(DosFilesTest, NamesBeyondAsciiAreUtf8OnTheHost) {
-  WriteStream output;
-  ASSERT_TRUE(output.Create(Root() + "\\\x8Esthetik.txt"));
-  ASSERT_TRUE(output.Close());
-  EXPECT_TRUE(PathExists(dir_ / "Ästhetik.txt"));
-  MakeDirs(dir_ / "quaké");
-  WriteFile(dir_ / "quaké/QUAKE", "");
+  if (!test::Host().letter_case_kept) GTEST_SKIP() << test::kLetterCaseIgnored;
+  ASSERT_NO_FATAL_FAILURE(MakeNamesBeyondAscii());
   // The case of A-Z is ignored, an accented letter is no letter of A-Z.
   EXPECT_EQ(HostPath(Root() + "\\QUAK\x82\\quake"), Root() + "/quaké/QUAKE");
   EXPECT_FALSE(EntryExists(Root() + "\\QUAK\x90"));
@@ -240,22 +252,24 @@ TEST_F(DosFilesTest, ListDirectoryGivesTheMatchingEntriesInTheHostOrderWithTheir
   WriteFile(dir_ / "id1/PAK1.PAK", "pak");
   WriteFile(dir_ / "id1/.hidden.pak", "pak");
   WriteFile(dir_ / "id1/config.cfg", "cfg");
-  ASSERT_EQ(symlink("pak0.pak", (dir_ / "id1/link.pak").c_str()), 0);
+  // Where no link can be made, the listing holds one entry fewer.
+  const bool link = test::Host().symbolic_links;
+  if (link) {
+    ASSERT_TRUE(test::MakeSymbolicLink("pak0.pak", dir_ / "id1/link.pak"));
+  }
   MakeDirs(dir_ / "id1/dir.pak");
 
   std::vector<std::string> host_order;
-  DIR* dir = opendir((dir_ / "id1").c_str());
-  ASSERT_NE(dir, nullptr);
-  while (const dirent* entry = readdir(dir)) {
-    if (MatchesPattern(entry->d_name, "*.pak")) host_order.push_back(entry->d_name);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_ / "id1")) {
+    const std::string name = entry.path().filename().string();
+    if (MatchesPattern(name, "*.pak")) host_order.push_back(name);
   }
-  closedir(dir);
 
   const std::vector<DirectoryEntry> entries = ListDirectory(Root() + "\\ID1", "*.PAK");
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : entries) names.push_back(entry.name);
   EXPECT_EQ(names, host_order);
-  ASSERT_EQ(entries.size(), 5u);
+  ASSERT_EQ(entries.size(), link ? 5u : 4u);
   for (const DirectoryEntry& entry : entries) {
     const EntryKind kind = entry.name == "link.pak"  ? EntryKind::kLink
                            : entry.name == "dir.pak" ? EntryKind::kDirectory
@@ -265,13 +279,47 @@ TEST_F(DosFilesTest, ListDirectoryGivesTheMatchingEntriesInTheHostOrderWithTheir
   }
 
   const std::vector<DirectoryEntry> all = ListDirectory(Root() + "/id1", "*.*");
-  EXPECT_EQ(all.size(), 9u);  // ".", "..", the maps directory, config.cfg and the five above
+  EXPECT_EQ(all.size(), link ? 9u : 8u);  // ".", "..", the maps directory, config.cfg and the five above
   const auto dot =
       std::find_if(all.begin(), all.end(), [](const DirectoryEntry& e) { return e.name == ".."; });
   ASSERT_NE(dot, all.end());
   EXPECT_EQ(dot->kind, EntryKind::kDirectory);
   EXPECT_FALSE(dot->hidden);
   EXPECT_TRUE(ListDirectory(Root() + "\\NOWHERE", "*.*").empty());
+}
+
+// Where the file system ignores letter case itself it is left to do so: no directory is read for
+// a lookup, and a name created in another case reuses the entry.
+TEST_F(DosFilesTest, WhereTheFileSystemIgnoresLetterCaseNoListingIsRead) {
+  if (test::Host().letter_case_kept) GTEST_SKIP() << "this system's file system keeps letter case";
+  MakeDirs(dir_ / "many");
+  WriteFile(dir_ / "many/tex17.tmp", "old");
+  const std::uint64_t before = DirectoryReadsForLookups();
+  for (int i = 1; i <= 300; ++i) {
+    WriteStream output;
+    ASSERT_TRUE(output.Create(Root() + "\\MANY\\TEX" + std::to_string(i) + ".TMP"));
+    ASSERT_TRUE(output.Close());
+  }
+  EXPECT_EQ(DirectoryReadsForLookups(), before);
+  std::size_t entries = 0;
+  for (const DirectoryEntry& entry : ListDirectory(Root() + "\\many", "TEX17.*")) {
+    EXPECT_EQ(entry.name, "tex17.tmp");
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+  EXPECT_EQ(ReadText(dir_ / "many/tex17.tmp"), "");
+}
+
+// A name goes to the system in Unicode and comes back from a listing in code page 437, whichever
+// form the system keeps names in.
+TEST_F(DosFilesTest, NamesBeyondAsciiReachTheSystemAsUnicode) {
+  ASSERT_NO_FATAL_FAILURE(MakeNamesBeyondAscii());
+  EXPECT_TRUE(EntryExists(Root() + "\\quak\x82\\QUAKE"));
+  WriteFile(dir_ / "日本.txt", "");
+  std::vector<std::string> listed;
+  for (const DirectoryEntry& entry : ListDirectory(Root(), "*.TXT")) listed.push_back(entry.name);
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"\x8Esthetik.txt", "日本.txt"}));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "platform/streams.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "support/host_system.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
 
@@ -206,6 +206,7 @@ TEST_F(StreamsTest, AppendingNeedsAnExistingFileAndFailedWritesAreReported) {
   EXPECT_FALSE(nowhere.Close());
 
   // A device that is always full: the write fails when the buffer goes out, at the latest on Close.
+  if (!test::PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
   WriteStream full;
   ASSERT_TRUE(full.OpenAppend("/dev/full"));
   full.WriteLine("lost");
@@ -247,10 +248,11 @@ TEST_F(StreamsTest, AReplacingStreamPutsTheWholeFileInPlaceOnlyWhenItCloses) {
 }
 
 TEST_F(StreamsTest, AReplacingStreamFollowsALinkAndKeepsTheFilesMode) {
+  if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
   test::MakeDirs(dir_ / "real");
   const std::string target = File("real/BL.BAT", "old");
-  chmod(target.c_str(), 0600);
-  ASSERT_EQ(symlink("real/BL.BAT", (dir_ / "BL.BAT").c_str()), 0);
+  std::filesystem::permissions(target, std::filesystem::perms(0600));
+  ASSERT_TRUE(test::MakeSymbolicLink("real/BL.BAT", dir_ / "BL.BAT"));
   WriteStream output;
   ASSERT_TRUE(output.CreateReplacing(dir_ / "BL.BAT", "BL.BAK"));
   EXPECT_TRUE(test::PathExists(dir_ / "real/BL.BAK"));
@@ -258,11 +260,10 @@ TEST_F(StreamsTest, AReplacingStreamFollowsALinkAndKeepsTheFilesMode) {
   EXPECT_TRUE(output.Close());
   EXPECT_EQ(test::ReadText(target), "new");
   EXPECT_FALSE(test::PathExists(dir_ / "real/BL.BAK"));
-  struct stat info;
-  ASSERT_EQ(lstat((dir_ / "BL.BAT").c_str(), &info), 0);
-  EXPECT_TRUE(S_ISLNK(info.st_mode));
-  ASSERT_EQ(stat(target.c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "BL.BAT"));
+  if (test::Host().permission_bits) {
+    EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0600));
+  }
 }
 
 TEST(MemoryStream, CollectsWhatIsWritten) {

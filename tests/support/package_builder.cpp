@@ -5,13 +5,14 @@
 #include <stdexcept>
 
 #include "platform/byte_cursor.h"
+#include "support/temp_dir.h"
 
 namespace bldosrt::test {
 
 Bytes ToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 void WriteFile(const std::string& host_path, const Bytes& bytes) {
-  std::ofstream out(host_path, std::ios::binary | std::ios::trunc);
+  std::ofstream out(FsPath(host_path), std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + host_path);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -19,7 +20,7 @@ void WriteFile(const std::string& host_path, const Bytes& bytes) {
 void WriteFile(const std::string& host_path, std::string_view text) { WriteFile(host_path, ToBytes(text)); }
 
 Bytes ReadFile(const std::string& host_path) {
-  std::ifstream in(host_path, std::ios::binary);
+  std::ifstream in(FsPath(host_path), std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + host_path);
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

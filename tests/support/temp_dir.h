@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace bldosrt::test {
@@ -30,6 +31,11 @@ class ScopedChdir {
  private:
   std::string previous_;
 };
+
+// A host path (UTF-8, as the tests write them) for the standard library's file calls, and a
+// path from them as such a host path: on Windows a narrow path would be read in the ANSI code page.
+std::filesystem::path FsPath(const std::string& host_path);
+std::string HostPathText(const std::filesystem::path& path);
 
 void MakeDirs(const std::string& host_path);
 bool PathExists(const std::string& host_path);

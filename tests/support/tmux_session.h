@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "platform/text_screen.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace bldosrt::test {
-
-// How a program ended and what it printed on standard output.
-struct ProgramResult {
-  int exit_code = -1;  // -1 when it could not be started or died of a signal
-  std::string output;
-};
-
-// Runs a program directly (no shell) with standard input from /dev/null; standard error is
-// discarded.
-ProgramResult RunProgram(const std::vector<std::string>& argv);
 
 // One terminal cell as tmux holds it: the glyph and the terminal's colour numbers (0-15 for the
 // 16 colours, -1 the terminal's default colour). A glyph of the terminal's line-drawing set is

@@ -22,7 +22,7 @@ bool SameEntry(int descriptor, const struct stat& info) {
 }  // namespace
 
 RunLocks::~RunLocks() {
-  for (const int descriptor : descriptors_) close(descriptor);
+  for (const std::intptr_t descriptor : held_) close(static_cast<int>(descriptor));
 }
 
 bool RunLocks::Take(std::string_view dos_directory) {
@@ -32,8 +32,8 @@ bool RunLocks::Take(std::string_view dos_directory) {
   if (descriptor < 0) return true;
   struct stat info;
   if (fstat(descriptor, &info) == 0) {
-    for (const int held : descriptors_) {
-      if (SameEntry(held, info)) {
+    for (const std::intptr_t held : held_) {
+      if (SameEntry(static_cast<int>(held), info)) {
         close(descriptor);
         return true;
       }
@@ -47,7 +47,7 @@ bool RunLocks::Take(std::string_view dos_directory) {
     close(descriptor);
     return false;
   }
-  descriptors_.push_back(descriptor);
+  held_.push_back(descriptor);
   return true;
 }
 

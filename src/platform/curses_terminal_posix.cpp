@@ -449,4 +449,8 @@ void CursesTerminal::Finish(const TextScreen& screen) {
   std::fflush(device_.Output());
 }
 
+std::unique_ptr<Terminal> OpenPlayerTerminal(const TerminalOptions& options) {
+  return std::make_unique<CursesTerminal>(options);
+}
+
 }  // namespace bldosrt
