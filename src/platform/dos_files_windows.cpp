@@ -189,8 +189,9 @@ bool RenameFile(std::string_view dos_from, std::string_view dos_to) {
 bool TruncateFile(std::string_view dos_name, std::int64_t size) {
   const std::optional<std::wstring> path = WidePath(HostPath(dos_name));
   if (!path) return false;
-  const HANDLE handle = CreateFileW(path->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  const HANDLE handle =
+      CreateFileW(path->c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return FailWithLastError();
   LARGE_INTEGER end;
   end.QuadPart = size;
