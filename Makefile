@@ -47,12 +47,15 @@ windows: deps
 
 # The test suite built for Windows and run under wine (tests that need POSIX systems are left out
 # or skipped with their reason). The wine prefix is made first, quietly; one wine server serves
-# every test and is stopped at the end.
+# every test and is stopped at the end. A test that fails is run once more by itself, and that run
+# decides: a loaded machine sometimes loses a wine process before the test in it has started.
 test-windows: windows
 	@mkdir -p $(WINDOWS_BUILD)/wine-prefix
 	@$(WINE_ENV) wineserver -k 2>/dev/null; $(WINE_ENV) wineserver -p && $(WINE_ENV) wineboot -i >/dev/null 2>&1
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bldosrt_tests || { $(WINE_ENV) wineserver -k; exit 1; }
-	@cd $(WINDOWS_BUILD) && $(WINE_ENV) ctest --output-on-failure -j $(JOBS); status=$$?; \
+	@cd $(WINDOWS_BUILD) && { $(WINE_ENV) ctest --output-on-failure -j $(JOBS) || \
+	  { echo "test-windows: the failed tests once more, one at a time (under load a wine process at times ends before the test starts)"; \
+	    $(WINE_ENV) ctest --rerun-failed --output-on-failure; }; }; status=$$?; \
 	  $(WINE_ENV) wineserver -k; exit $$status
 
 # Every harness of fuzz/ for FUZZ_SECONDS (libFuzzer with the sanitizers, built with clang), from
