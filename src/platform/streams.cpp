@@ -13,6 +13,12 @@ namespace bldosrt {
 namespace {
 
 constexpr std::size_t kReadBufferSize = 64 * 1024;
+// The first fill after an open or a seek: most reads there are a header or a record of a few
+// KB, and filling 64 KB for them would read many times the bytes used. Fills that follow on in
+// order double up to the whole buffer.
+constexpr std::size_t kFirstFillSize = 4 * 1024;
+// A read of at least this much that the buffer cannot serve goes straight into its destination.
+constexpr std::size_t kDirectReadSize = 16 * 1024;
 constexpr std::size_t kWriteBufferSize = 64 * 1024;
 
 // Runs `action` and puts errno back as it was before, so that cleaning up after a failure
@@ -48,6 +54,8 @@ ReadStream& ReadStream::operator=(ReadStream&& other) noexcept {
     position_ = other.position_;
     buffer_ = std::move(other.buffer_);
     buffer_start_ = other.buffer_start_;
+    buffer_used_ = other.buffer_used_;
+    fill_size_ = other.fill_size_;
     other.failed_ = true;
   }
   return *this;
@@ -62,8 +70,9 @@ bool ReadStream::OpenHostPath(const std::string& host_path) {
   if (!file_.Open(host_path, HostFile::Mode::kRead)) return false;
   size_ = file_.Size();
   position_ = 0;
-  buffer_.clear();
   buffer_start_ = 0;
+  buffer_used_ = 0;
+  fill_size_ = kFirstFillSize;
   failed_ = false;
   return true;
 }
@@ -71,15 +80,23 @@ bool ReadStream::OpenHostPath(const std::string& host_path) {
 void ReadStream::Close() {
   file_.Close();
   failed_ = true;
-  buffer_.clear();
+  buffer_used_ = 0;
 }
 
-bool ReadStream::Fill() {
-  buffer_.resize(kReadBufferSize);
+bool ReadStream::Fill(std::size_t wanted) {
+  // The buffer is made on the first fill, at its full size, and left uninitialised: every byte
+  // used is read into it first.
+  if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kReadBufferSize);
+  const bool in_order = position_ == buffer_start_ + static_cast<std::int64_t>(buffer_used_) && buffer_used_ > 0;
+  fill_size_ = in_order ? std::min(fill_size_ * 2, kReadBufferSize) : kFirstFillSize;
+  // A file that fits the buffer is read whole at once: such a file (a texture, a list) is read
+  // to its end by the one who opened it.
+  if (size_ <= static_cast<std::int64_t>(kReadBufferSize)) fill_size_ = kReadBufferSize;
   buffer_start_ = position_;
-  const std::int64_t got = file_.ReadAt(buffer_.data(), buffer_.size(), position_);
-  buffer_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-  return got > 0;
+  const std::int64_t got =
+      file_.ReadAt(buffer_.get(), std::min(std::max(fill_size_, wanted), kReadBufferSize), position_);
+  buffer_used_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+  return buffer_used_ > 0;
 }
 
 std::size_t ReadStream::ReadSome(void* destination, std::size_t size) {
@@ -88,13 +105,20 @@ std::size_t ReadStream::ReadSome(void* destination, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
     const std::int64_t offset = position_ - buffer_start_;
-    if (offset < 0 || offset >= static_cast<std::int64_t>(buffer_.size())) {
-      if (!Fill()) break;
+    if (offset < 0 || offset >= static_cast<std::int64_t>(buffer_used_)) {
+      if (size - done >= kDirectReadSize) {
+        // A large read skips the buffer: the bytes are copied once, from the file to their place.
+        const std::int64_t got = file_.ReadAt(out + done, size - done, position_);
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+        position_ += got;
+        continue;
+      }
+      if (!Fill(size - done)) break;
       continue;
     }
-    const std::size_t chunk =
-        std::min(size - done, buffer_.size() - static_cast<std::size_t>(offset));
-    std::memcpy(out + done, buffer_.data() + offset, chunk);
+    const std::size_t chunk = std::min(size - done, buffer_used_ - static_cast<std::size_t>(offset));
+    std::memcpy(out + done, buffer_.get() + offset, chunk);
     done += chunk;
     position_ += static_cast<std::int64_t>(chunk);
   }
@@ -129,18 +153,25 @@ std::string ReadStream::ReadString(std::size_t size) {
   return text;
 }
 
-std::int64_t CopyBytes(ReadStream& input, OutStream& output, std::int64_t size) {
-  std::uint8_t chunk[16 * 1024];
+std::int64_t ReadStream::CopyTo(OutStream& output, std::int64_t size) {
+  if (failed_ || !file_.IsOpen()) return 0;
   std::int64_t copied = 0;
   while (copied < size) {
-    const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(size - copied, sizeof chunk));
-    const std::size_t got = input.ReadSome(chunk, wanted);
-    if (got == 0) break;
-    output.Write(chunk, got);
-    copied += static_cast<std::int64_t>(got);
+    const std::int64_t offset = position_ - buffer_start_;
+    if (offset < 0 || offset >= static_cast<std::int64_t>(buffer_used_)) {
+      if (!Fill(static_cast<std::size_t>(std::min<std::int64_t>(size - copied, kReadBufferSize)))) break;
+      continue;
+    }
+    const auto chunk = static_cast<std::size_t>(
+        std::min<std::int64_t>(size - copied, static_cast<std::int64_t>(buffer_used_) - offset));
+    output.Write(buffer_.get() + offset, chunk);
+    copied += static_cast<std::int64_t>(chunk);
+    position_ += static_cast<std::int64_t>(chunk);
   }
   return copied;
 }
+
+std::int64_t CopyBytes(ReadStream& input, OutStream& output, std::int64_t size) { return input.CopyTo(output, size); }
 
 WriteStream::~WriteStream() {
   if (!temporary_path_.empty()) {
@@ -155,6 +186,7 @@ bool WriteStream::Open(const std::string& host_path, HostFile::Mode mode) {
   failed_ = !file_.Open(host_path, mode);
   flushed_ = 0;
   buffer_.clear();
+  buffer_.reserve(kWriteBufferSize);
   return !failed_;
 }
 
@@ -191,15 +223,31 @@ void WriteStream::Write(const void* data, std::size_t size) {
   }
   if (budget_ != nullptr) budget_->Charge(static_cast<std::int64_t>(size));
   const auto* bytes = static_cast<const std::uint8_t*>(data);
+  // The buffer never grows past its flush size: it is topped up and written, and what is left of
+  // a large write goes out from the caller's own memory in whole blocks.
+  if (buffer_.size() + size > kWriteBufferSize) {
+    const std::size_t top_up = kWriteBufferSize - buffer_.size();
+    buffer_.insert(buffer_.end(), bytes, bytes + top_up);
+    bytes += top_up;
+    size -= top_up;
+    Flush();
+    const std::size_t whole = size - size % kWriteBufferSize;
+    WriteAll(bytes, whole);
+    bytes += whole;
+    size -= whole;
+  }
   buffer_.insert(buffer_.end(), bytes, bytes + size);
   if (buffer_.size() >= kWriteBufferSize) Flush();
 }
 
+void WriteStream::WriteAll(const std::uint8_t* bytes, std::size_t size) {
+  if (failed_ || size == 0) return;
+  failed_ = !file_.WriteAt(bytes, size, flushed_);
+  flushed_ += static_cast<std::int64_t>(size);
+}
+
 void WriteStream::Flush() {
-  if (!failed_ && !buffer_.empty()) {
-    failed_ = !file_.WriteAt(buffer_.data(), buffer_.size(), flushed_);
-    flushed_ += static_cast<std::int64_t>(buffer_.size());
-  }
+  WriteAll(buffer_.data(), buffer_.size());
   buffer_.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,9 @@ class ReadStream : public LittleEndianFields<ReadStream> {
   // failing the stream. For bulk copies whose declared size may exceed what the file holds.
   std::size_t ReadSome(void* destination, std::size_t size);
   void Seek(std::int64_t position);
+  // Writes up to `size` bytes from the position on to the output, straight from the buffer, and
+  // gives how many; stops at the end of the file without failing the stream.
+  std::int64_t CopyTo(OutStream& output, std::int64_t size);
   std::int64_t Position() const { return position_; }
   std::int64_t Size() const { return size_; }
   bool Failed() const { return failed_; }
@@ -61,14 +65,18 @@ class ReadStream : public LittleEndianFields<ReadStream> {
   std::string ReadString(std::size_t size);
 
  private:
-  bool Fill();
+  // Refills the buffer at the position with at least `wanted` bytes when the file holds them
+  // (at most the buffer's size); false at the end of the file.
+  bool Fill(std::size_t wanted);
 
   HostFile file_;
   bool failed_ = true;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
-  std::vector<std::uint8_t> buffer_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::int64_t buffer_start_ = 0;  // file position of buffer_[0]
+  std::size_t buffer_used_ = 0;    // bytes of the buffer that hold the file from buffer_start_
+  std::size_t fill_size_ = 0;      // the size of the last fill
 };
 
 // Copies up to `size` bytes from the input to the output and returns how many it copied. It stops
@@ -110,6 +118,7 @@ class WriteStream : public OutStream {
 
  private:
   bool Open(const std::string& host_path, HostFile::Mode mode);
+  void WriteAll(const std::uint8_t* bytes, std::size_t size);
   void Flush();
   void RemoveTemporary();
 
