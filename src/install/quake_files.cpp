@@ -80,19 +80,35 @@ bool ArchiveComesFirst(const DirectoryEntry& a, const DirectoryEntry& b) {
   return a.name < b.name;
 }
 
+// Opens the archive on `stream` and leaves it at the data of `name`, whose offset it gives; none
+// (the stream closed) when the archive lacks it or is no archive.
+std::optional<std::int64_t> SeekInPak(ReadStream& stream, std::string_view pak, std::string_view name) {
+  const std::int16_t count = OpenPakDirectory(stream, pak);
+  PakEntry entry;
+  for (std::int16_t i = 0; i < count && ReadPakEntry(stream, entry); ++i) {
+    if (SameText(entry.name, name)) {
+      stream.Seek(entry.offset);
+      return entry.offset;
+    }
+  }
+  stream.Close();
+  return std::nullopt;
+}
+
+std::string PlainQuakeFile(std::string_view quake_directory, std::string_view name) {
+  std::string plain = std::string(quake_directory) + "\\ID1\\" + std::string(name);
+  for (char& c : plain) {
+    if (c == '/') c = '\\';
+  }
+  return plain;
+}
+
 }  // namespace
 
 std::unique_ptr<ReadStream> FindInPak(std::string_view pak, std::string_view name) {
   auto stream = std::make_unique<ReadStream>();
-  const std::int16_t count = OpenPakDirectory(*stream, pak);
-  PakEntry entry;
-  for (std::int16_t i = 0; i < count && ReadPakEntry(*stream, entry); ++i) {
-    if (SameText(entry.name, name)) {
-      stream->Seek(entry.offset);
-      return stream;
-    }
-  }
-  return nullptr;
+  if (!SeekInPak(*stream, pak, name)) return nullptr;
+  return stream;
 }
 
 std::vector<std::string> PakFileNames(std::string_view pak) {
@@ -117,16 +133,22 @@ std::vector<std::string> QuakeArchives(std::string_view quake_directory) {
 }
 
 std::unique_ptr<ReadStream> OpenQuakeFile(std::string_view quake_directory, std::string_view name) {
-  for (const std::string& archive : QuakeArchives(quake_directory)) {
-    if (auto stream = FindInPak(archive, name)) return stream;
-  }
-  std::string plain = std::string(quake_directory) + "\\ID1\\" + std::string(name);
-  for (char& c : plain) {
-    if (c == '/') c = '\\';
-  }
   auto stream = std::make_unique<ReadStream>();
-  if (!stream->Open(plain)) return nullptr;
+  for (const std::string& archive : QuakeArchives(quake_directory)) {
+    if (SeekInPak(*stream, archive, name)) return stream;
+  }
+  if (!stream->Open(PlainQuakeFile(quake_directory, name))) return nullptr;
   return stream;
+}
+
+std::optional<QuakeFileLocation> LocateQuakeFile(std::string_view quake_directory, std::string_view name) {
+  ReadStream stream;
+  for (const std::string& archive : QuakeArchives(quake_directory)) {
+    if (const auto offset = SeekInPak(stream, archive, name)) return QuakeFileLocation{archive, *offset};
+  }
+  std::string plain = HostPath(PlainQuakeFile(quake_directory, name));
+  if (!stream.OpenHostPath(plain)) return std::nullopt;
+  return QuakeFileLocation{std::move(plain), 0};
 }
 
 std::unique_ptr<ReadStream> FindQuakeFile(Console& console, std::string_view quake_directory, std::string_view name) {

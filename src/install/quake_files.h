@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,15 @@ std::unique_ptr<ReadStream> FindQuakeFile(Console& console, std::string_view qua
 
 // The same lookup for callers without a screen: none when the name is found nowhere.
 std::unique_ptr<ReadStream> OpenQuakeFile(std::string_view quake_directory, std::string_view name);
+
+// Where the same lookup finds a file: the host path of the archive or plain file that holds it,
+// and the position of the file's first byte there. For a caller that reads many parts of one file
+// through the run and opens it again by this path each time, instead of searching ID1 again.
+struct QuakeFileLocation {
+  std::string host_path;
+  std::int64_t offset = 0;
+};
+std::optional<QuakeFileLocation> LocateQuakeFile(std::string_view quake_directory, std::string_view name);
 
 // The stream on the archive `pak` (a host path, as QuakeArchives gives it) standing at the data of
 // `name`, or none when the archive lacks it (or is no archive).

@@ -12,7 +12,7 @@ bool CopyTexture(Console& console, TextureList& list, std::string_view quake_dir
   LoadTextureList(console, list);
   const std::optional<std::string> location = FindTextureLocation(list, name);
   TextureSource source;
-  if (location && OpenTextureSource(console, quake_directory, *location, name, source)) {
+  if (location && OpenTextureSource(console, list, quake_directory, *location, name, source)) {
     const std::vector<std::uint8_t> header = WriteMiptexHeader(source.header);
     output.Write(header.data(), header.size());
     const std::int64_t held = std::max<std::int64_t>(source.end - source.stream->Position(), 0);

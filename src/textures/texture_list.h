@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "screen/message_log.h"
+#include "textures/miptex.h"
 
 namespace bldosrt {
 
@@ -17,10 +19,30 @@ inline constexpr std::size_t kMaxTextureListItems = 16380;
 // The texture locations: items "name=location", sorted by byte comparison of the whole strings.
 // A location starting with "\" is a file under the working directory (a texture of the package);
 // any other is a Quake map whose BSP holds the texture. Not loaded at the start of a run.
+// A texture of a Quake map's BSP: its header as stored there, and the position of its pixels in
+// the file that holds the BSP.
+struct QuakeMapTexture {
+  MiptexHeader header;
+  std::int64_t pixels = 0;
+};
+
+// The textures of one Quake map's BSP, read once in a run when a lookup first needs the map: the
+// file that holds the BSP (an archive of ID1 or a plain file there, by host path), where the
+// BSP's texture lump ends in it, and each texture by its name in lower case, the first slot of a
+// name standing for it. The run never writes into ID1, so what was read stays true.
+struct QuakeMapTextures {
+  std::string host_path;
+  std::int64_t lump_end = 0;
+  std::unordered_map<std::string, QuakeMapTexture> by_name;
+};
+
 struct TextureList {
   bool loaded = false;
   std::vector<std::string> items;
   std::int16_t growth_step = 0;  // stored with the list; read and kept
+  // The Quake maps read so far by their locations. Their number is bounded by Quake's own data,
+  // not by the packages.
+  std::unordered_map<std::string, QuakeMapTextures> quake_maps;
 };
 
 // Loads TextureList from BLDOSRT.TEX in the current directory unless it is loaded already;

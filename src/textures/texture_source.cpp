@@ -20,34 +20,60 @@ bool OpenPackageTexture(std::string_view quake_directory, std::string_view locat
   return true;
 }
 
-bool OpenMapTexture(Console& console, std::string_view quake_directory, std::string_view location,
+// Finds a Quake map's BSP and reads where each texture of its texture lump lies; a BSP of another
+// version than 28 or 29 holds none. A missing BSP ends the run.
+QuakeMapTextures ReadMapTextures(Console& console, std::string_view quake_directory, std::string_view location) {
+  const std::string bsp_name = "maps/" + std::string(location) + ".bsp";
+  const std::optional<QuakeFileLocation> where = LocateQuakeFile(quake_directory, bsp_name);
+  if (!where) FatalError(console, "Quake file not found : " + bsp_name);
+  QuakeMapTextures map;
+  map.host_path = where->host_path;
+  ReadStream stream;
+  if (!stream.OpenHostPath(where->host_path)) return map;
+  stream.Seek(where->offset);
+  const std::optional<TextureLump> lump = ReadTextureLump(stream);
+  if (!lump) return map;
+  // The map's texture lump is what the run copies from; it counts as input once.
+  console.output_budget.CountQuakeFile(bsp_name, lump->end - lump->start);
+  map.lump_end = lump->end;
+  for (const std::int32_t slot : lump->slots) {
+    const std::optional<MiptexHeader> header = ReadSlotHeader(stream, *lump, slot);
+    if (!header) continue;
+    map.by_name.try_emplace(LowerCased(CharsToString(header->name)), QuakeMapTexture{*header, stream.Position()});
+  }
+  return map;
+}
+
+const QuakeMapTextures& MapTextures(Console& console, TextureList& list, std::string_view quake_directory,
+                                    std::string_view location) {
+  const std::string key(location);
+  if (const auto known = list.quake_maps.find(key); known != list.quake_maps.end()) return known->second;
+  return list.quake_maps.emplace(key, ReadMapTextures(console, quake_directory, location)).first->second;
+}
+
+bool OpenMapTexture(Console& console, TextureList& list, std::string_view quake_directory, std::string_view location,
                     std::string_view name, TextureSource& source) {
   std::string_view search = name;
   if (!search.empty() && search.back() == '*') search.remove_suffix(1);
-  std::unique_ptr<ReadStream> stream =
-      FindQuakeFile(console, quake_directory, "maps/" + std::string(location) + ".bsp");
-  const std::optional<TextureLump> lump = ReadTextureLump(*stream);
-  if (!lump) return false;
-  // The map's texture lump is what the run copies from; it counts as input once.
-  console.output_budget.CountQuakeFile("maps/" + std::string(location) + ".bsp", lump->end - lump->start);
-  for (const std::int32_t slot : lump->slots) {
-    std::optional<MiptexHeader> header = ReadSlotHeader(*stream, *lump, slot);
-    if (!header || !SameText(CharsToString(header->name), search)) continue;
-    StringToChars(name, header->name);
-    source.header = *header;
-    source.end = lump->end;
-    source.stream = std::move(stream);
-    return true;
-  }
-  return false;
+  const QuakeMapTextures& map = MapTextures(console, list, quake_directory, location);
+  const auto found = map.by_name.find(LowerCased(search));
+  if (found == map.by_name.end()) return false;
+  auto stream = std::make_unique<ReadStream>();
+  if (!stream->OpenHostPath(map.host_path)) return false;
+  stream->Seek(found->second.pixels);
+  source.header = found->second.header;
+  StringToChars(name, source.header.name);
+  source.end = map.lump_end;
+  source.stream = std::move(stream);
+  return true;
 }
 
 }  // namespace
 
-bool OpenTextureSource(Console& console, std::string_view quake_directory, std::string_view location,
-                       std::string_view name, TextureSource& source) {
+bool OpenTextureSource(Console& console, TextureList& list, std::string_view quake_directory,
+                       std::string_view location, std::string_view name, TextureSource& source) {
   if (!location.empty() && location.front() == '\\') return OpenPackageTexture(quake_directory, location, source);
-  return OpenMapTexture(console, quake_directory, location, name, source);
+  return OpenMapTexture(console, list, quake_directory, location, name, source);
 }
 
 }  // namespace bldosrt

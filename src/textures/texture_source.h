@@ -7,6 +7,7 @@
 #include "platform/streams.h"
 #include "screen/message_log.h"
 #include "textures/miptex.h"
+#include "textures/texture_list.h"
 
 namespace bldosrt {
 
@@ -25,7 +26,8 @@ struct TextureSource {
 // is. Any other location is a Quake map whose BSP ("maps/" + location + ".bsp", found through
 // FindQuakeFile, which ends the run when it is missing) holds the texture by name, letter case
 // ignored and a trailing "*" of the name not searched; the header found is renamed to `name`.
-bool OpenTextureSource(Console& console, std::string_view quake_directory, std::string_view location,
-                       std::string_view name, TextureSource& source);
+// Each map is found and its texture lump read once in a run (kept in the list's quake_maps).
+bool OpenTextureSource(Console& console, TextureList& list, std::string_view quake_directory,
+                       std::string_view location, std::string_view name, TextureSource& source);
 
 }  // namespace bldosrt
