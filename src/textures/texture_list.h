@@ -2,12 +2,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/streams.h"
 #include "screen/message_log.h"
 #include "textures/miptex.h"
 
@@ -34,6 +36,9 @@ struct QuakeMapTextures {
   std::string host_path;
   std::int64_t lump_end = 0;
   std::unordered_map<std::string, QuakeMapTexture> by_name;
+  // The file kept open for the map's textures; none for the maps beyond the first few, which
+  // open it for each texture, so that a list naming many maps cannot use up the open files.
+  std::unique_ptr<ReadStream> stream;
 };
 
 struct TextureList {

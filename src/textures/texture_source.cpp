@@ -11,25 +11,32 @@
 namespace bldosrt {
 namespace {
 
+// The Quake maps whose file stays open through the run.
+constexpr std::size_t kOpenMapFiles = 16;
+
 bool OpenPackageTexture(std::string_view quake_directory, std::string_view location, TextureSource& source) {
   auto stream = std::make_unique<ReadStream>();
   if (!stream->Open(std::string(quake_directory) + "\\BrlkExec" + std::string(location))) return false;
   source.header = ReadMiptexHeader(*stream);
   source.end = stream->Size();
-  source.stream = std::move(stream);
+  source.stream = stream.get();
+  source.owned = std::move(stream);
   return true;
 }
 
 // Finds a Quake map's BSP and reads where each texture of its texture lump lies; a BSP of another
 // version than 28 or 29 holds none. A missing BSP ends the run.
-QuakeMapTextures ReadMapTextures(Console& console, std::string_view quake_directory, std::string_view location) {
+QuakeMapTextures ReadMapTextures(Console& console, std::string_view quake_directory, std::string_view location,
+                                 bool keep_open) {
   const std::string bsp_name = "maps/" + std::string(location) + ".bsp";
   const std::optional<QuakeFileLocation> where = LocateQuakeFile(quake_directory, bsp_name);
   if (!where) FatalError(console, "Quake file not found : " + bsp_name);
   QuakeMapTextures map;
   map.host_path = where->host_path;
-  ReadStream stream;
+  auto opened = std::make_unique<ReadStream>();
+  ReadStream& stream = *opened;
   if (!stream.OpenHostPath(where->host_path)) return map;
+  if (keep_open) map.stream = std::move(opened);
   stream.Seek(where->offset);
   const std::optional<TextureLump> lump = ReadTextureLump(stream);
   if (!lump) return map;
@@ -44,27 +51,32 @@ QuakeMapTextures ReadMapTextures(Console& console, std::string_view quake_direct
   return map;
 }
 
-const QuakeMapTextures& MapTextures(Console& console, TextureList& list, std::string_view quake_directory,
+QuakeMapTextures& MapTextures(Console& console, TextureList& list, std::string_view quake_directory,
                                     std::string_view location) {
   const std::string key(location);
   if (const auto known = list.quake_maps.find(key); known != list.quake_maps.end()) return known->second;
-  return list.quake_maps.emplace(key, ReadMapTextures(console, quake_directory, location)).first->second;
+  const bool keep_open = list.quake_maps.size() < kOpenMapFiles;
+  return list.quake_maps.emplace(key, ReadMapTextures(console, quake_directory, location, keep_open)).first->second;
 }
 
 bool OpenMapTexture(Console& console, TextureList& list, std::string_view quake_directory, std::string_view location,
                     std::string_view name, TextureSource& source) {
   std::string_view search = name;
   if (!search.empty() && search.back() == '*') search.remove_suffix(1);
-  const QuakeMapTextures& map = MapTextures(console, list, quake_directory, location);
+  QuakeMapTextures& map = MapTextures(console, list, quake_directory, location);
   const auto found = map.by_name.find(LowerCased(search));
   if (found == map.by_name.end()) return false;
-  auto stream = std::make_unique<ReadStream>();
-  if (!stream->OpenHostPath(map.host_path)) return false;
-  stream->Seek(found->second.pixels);
+  if (map.stream && !map.stream->Failed()) {
+    source.stream = map.stream.get();
+  } else {
+    source.owned = std::make_unique<ReadStream>();
+    if (!source.owned->OpenHostPath(map.host_path)) return false;
+    source.stream = source.owned.get();
+  }
+  source.stream->Seek(found->second.pixels);
   source.header = found->second.header;
   StringToChars(name, source.header.name);
   source.end = map.lump_end;
-  source.stream = std::move(stream);
   return true;
 }
 

@@ -14,7 +14,8 @@ namespace bldosrt {
 // An opened texture: its header as it is to be written, and the stream standing at its pixels.
 struct TextureSource {
   MiptexHeader header;
-  std::unique_ptr<ReadStream> stream;
+  ReadStream* stream = nullptr;
+  std::unique_ptr<ReadStream> owned;  // the stream when it is the source's own
   // The stream position where the texture's data ends at the latest: the end of its file, or the
   // end of the texture lump of the map that holds it. A record that claims more than this is
   // copied only this far.
