@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iterator>
 #include <numeric>
+#include <optional>
 
 #include "description/description.h"
 #include "install/names.h"
@@ -123,11 +124,38 @@ void LogEntry(Console& console, const PackageEntry& entry) {
   LogLine(console, "  " + std::string(kEntryTypeNames[entry.type]) + " \x10 " + entry.name, log_attr::kItem);
 }
 
+// The map names of a directory's BSP entries, each read from the package the first time a map
+// asks for it instead of again for every map: a large package holds hundreds of both, and reading
+// every BSP's name for every map grew with the square of the package.
+class BspNames {
+ public:
+  explicit BspNames(const std::vector<PackageEntry>& directory) : directory_(directory), names_(directory.size()) {}
+
+  bool Holds(ReadStream& package, const std::string& name) {
+    for (std::size_t i = 0; i < directory_.size(); ++i) {
+      const PackageEntry& other = directory_[i];
+      if (!IsUsable(other) || other.type != static_cast<std::uint16_t>(EntryType::kBspFile)) continue;
+      // A failed stream reads each name anew, as the maps' own names are read then.
+      if (package.Failed()) {
+        if (SameText(ReadMapName(package, other), name)) return true;
+        continue;
+      }
+      if (!names_[i]) names_[i] = ReadMapName(package, other);
+      if (SameText(*names_[i], name)) return true;
+    }
+    return false;
+  }
+
+ private:
+  const std::vector<PackageEntry>& directory_;
+  std::vector<std::optional<std::string>> names_;  // by directory index, once read
+};
+
 void SetFirstMapName(RunState& state, const std::string& name) {
   if (state.FirstMapName.empty()) state.FirstMapName = Cut(name, kMaxMapName);
 }
 
-void ExtractMap(RunContext& run, RunState& state, const PackageEntry& entry, const std::vector<PackageEntry>& directory) {
+void ExtractMap(RunContext& run, RunState& state, const PackageEntry& entry, BspNames& bsp_names) {
   ReadStream& package = *run.package.PackageStream;
   const MapTarget target = ReadMapTarget(package, entry);
   if (!target.written) return;
@@ -135,7 +163,7 @@ void ExtractMap(RunContext& run, RunState& state, const PackageEntry& entry, con
   SetFirstMapName(state, name);
   WriteMapFile(run.console, package, entry, WorkPath(run.QuakeDirectory, "maps/" + name + ".map"), run.used_textures,
                run.duplicator_copies);
-  if (HasBspNamed(package, directory, name)) return;
+  if (bsp_names.Holds(package, name)) return;
   AppendExitArguments(run, " /b " + name);
   MarkLastLine(run.console);
 }
@@ -215,7 +243,7 @@ void ExtractLink(RunContext& run, RunState& state, const PackageEntry& entry) {
   LogLine(run.console, "", log_attr::kSeparator);
 }
 
-void ExtractEntry(RunContext& run, RunState& state, const PackageEntry& entry, const std::vector<PackageEntry>& directory) {
+void ExtractEntry(RunContext& run, RunState& state, const PackageEntry& entry, BspNames& bsp_names) {
   if (entry.type >= kEntryTypeCount) {
     LogLine(run.console, UnknownTypeWarning(entry), log_attr::kWarning);
     return;
@@ -229,7 +257,7 @@ void ExtractEntry(RunContext& run, RunState& state, const PackageEntry& entry, c
         state.DescriptionDone = true;
       }
       break;
-    case EntryType::kMap: ExtractMap(run, state, entry, directory); break;
+    case EntryType::kMap: ExtractMap(run, state, entry, bsp_names); break;
     case EntryType::kQuakeCPatch: ExtractPatch(run, state, entry); break;
     case EntryType::kBspFile: ExtractBsp(run, state, entry); break;
     case EntryType::kFileDef: ExtractFile(run, state, entry); break;
@@ -373,8 +401,9 @@ void ExtractEntries(RunContext& run, RunState& state, const std::vector<PackageE
       ExtractTextureDefinition(run, state, entry);
     }
   }
+  BspNames bsp_names(directory);
   for (const PackageEntry& entry : directory) {
-    if (IsUsable(entry)) ExtractEntry(run, state, entry, directory);
+    if (IsUsable(entry)) ExtractEntry(run, state, entry, bsp_names);
   }
 }
 
