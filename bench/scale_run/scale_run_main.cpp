@@ -1,24 +1,28 @@
-// Whole runs of build/bldosrt on the benchmark packages of scales x1, x4 and x16, each in a
-// pseudo-terminal of 80 x 25 that this program reads as a terminal would, pressing Enter where
-// the player would: at "GO !" (the log) and at "Launch Quake" (the key bindings). In the same run
-// it times the I/O floor of each scale: reading every byte that the run reads and writing as many
-// bytes as the run writes. It prints one table:
+// Whole runs of build/bldosrt on the benchmark packages of scales x1, x4 and x16 (and x64 with
+// --x64), each in a pseudo-terminal of 80 x 25 that this program reads as a terminal would,
+// pressing Enter where the player would: at "GO !" (the log) and at "Launch Quake" (the key
+// bindings). In the same run it times the I/O floor of each scale: reading every byte that the
+// run reads and writing as many bytes as the run writes. It prints one table per build:
 //
-//   scale  in MB  out MB  time s  floor s  ratio  cpu s  s per x1  peak MB  first screen ms
+//   scale  in MB  out MB  time s  floor s  ratio  cpu s  s per x1  peak MB  anon MB  first screen ms
 //
 // time is the wall time from the start of the process to its end, the two key presses included
-// (they are sent as soon as the screen asks for them); cpu is the program's user and system time;
-// peak is its own VmHWM (read from /proc while it waits for the last key, after all the work,
-// so the harness's memory never counts); first screen is the time from the start of the process
-// to the banner on the terminal. Each figure is the lowest of the runs (the median for memory):
-// on a machine that others share, interference only ever adds.
+// (they are sent as soon as the screen asks for them); floor is the I/O floor timed right after
+// that run; cpu is the program's user and system time; peak is its own VmHWM (read from /proc
+// while it waits for each key, so the harness's memory never counts); anon is the highest
+// RssAnon seen, sampled at every screen update and at the prompts: the heap and stacks alone,
+// without the pages of the program and its libraries that VmHWM counts too; first screen is the
+// time from the start of the process to the banner on the terminal. Each figure is the median of
+// the runs.
 //
-// The packages are written afresh into DIRECTORY/x1, x4, x16 and removed after their runs (over
-// 3 GB at x16 with what the runs write) unless --keep is given.
+// The packages are written afresh into DIRECTORY/x1, x4, x16 (x64) and removed after their runs
+// (over 3 GB at x16 and 10 GB at x64 with what the runs write) unless --keep is given; a scale
+// that the free disk cannot hold is refused before it is written.
 //
-// --binary runs another build of the program on the same packages, for a table before a change.
+// --binary runs another build of the program on the same packages; given more than once, the
+// builds take turns on each package, for tables before and after a change from one session.
 //
-//   bldosrt_scale_run [--runs N] [--keep] [--data DIRECTORY] [--binary PATH] [SCALE...]
+//   bldosrt_scale_run [--runs N] [--keep] [--x64] [--data DIRECTORY] [--binary PATH]... [SCALE...]
 //                                                                  (default: 3 runs of 1 4 16)
 #include <fcntl.h>
 #include <poll.h>
@@ -54,18 +58,19 @@ struct RunFigures {
   double cpu_s = 0;
   double first_screen_ms = -1;
   double peak_mb = 0;
+  double anon_mb = 0;  // the highest RssAnon seen
   int exit_code = -1;
   std::string problem;  // what went wrong, empty for a good run
 };
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// The program's own peak resident memory, from its VmHWM line; 0 when it cannot be read.
-double PeakMegabytes(pid_t pid) {
+// A field of the program's /proc status in MB (VmHWM, RssAnon); 0 when it cannot be read.
+double StatusMegabytes(pid_t pid, const std::string& field) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string word;
   while (status >> word) {
-    if (word == "VmHWM:") {
+    if (word == field + ":") {
       double kilobytes = 0;
       status >> kilobytes;
       return kilobytes / 1024;
@@ -102,6 +107,9 @@ RunFigures TimeRun(const BenchInstallation& installation, const std::string& bin
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;  // EIO: the program has ended and closed the terminal
     recent = recent.substr(recent.size() > 64 ? recent.size() - 64 : 0) + std::string(buffer.data(), got);
+    // The anonymous memory has no peak of its own in /proc: it is sampled at every screen update
+    // (at least every 30 ms while the program works) and at the prompts.
+    figures.anon_mb = std::max(figures.anon_mb, StatusMegabytes(child, "RssAnon"));
     if (figures.first_screen_ms < 0 && recent.find("BRIMLOCK") != std::string::npos) {
       figures.first_screen_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
@@ -110,7 +118,7 @@ RunFigures TimeRun(const BenchInstallation& installation, const std::string& bin
     }
     const char* const wanted = answered == 0 ? "GO !" : "Launch Quake";
     if (answered < 2 && recent.find(wanted) != std::string::npos) {
-      figures.peak_mb = std::max(figures.peak_mb, PeakMegabytes(child));
+      figures.peak_mb = std::max(figures.peak_mb, StatusMegabytes(child, "VmHWM"));
       if (write(master, "\r", 1) == 1) ++answered;
       recent.clear();
     }
@@ -181,11 +189,8 @@ BenchInstallation Installation(const std::string& data, int scale) {
   return WriteBenchInstallation(root, ScaleOf(scale));
 }
 
-double Lowest(const std::vector<RunFigures>& runs, double RunFigures::*field) {
-  double lowest = runs.front().*field;
-  for (const RunFigures& run : runs) lowest = std::min(lowest, run.*field);
-  return lowest;
-}
+// The disk that one scale step takes: its inputs, what a run writes, and some room.
+constexpr double kDiskPerStepMb = 170;
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -201,63 +206,89 @@ int main(int argc, char** argv) {
   int runs = 3;
   bool keep = false;
   std::string data = BLDOSRT_BENCH_DATA;
-  std::string binary = BLDOSRT_BINARY;
+  std::vector<std::string> binaries;
   std::vector<int> scales;
+  bool x64 = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (argument == "--binary" && i + 1 < argc) {
-      binary = fs::absolute(argv[++i]).string();
+      binaries.push_back(fs::absolute(argv[++i]).string());
     } else if (argument == "--keep") {
       keep = true;
+    } else if (argument == "--x64") {
+      x64 = true;
     } else if (argument == "--data" && i + 1 < argc) {
       data = argv[++i];
     } else if (std::atoi(argv[i]) > 0) {
       scales.push_back(std::atoi(argv[i]));
     } else {
-      std::fprintf(stderr,
-                   "usage: bldosrt_scale_run [--runs N] [--keep] [--data DIRECTORY] [--binary PATH] [SCALE...]\n");
+      std::fprintf(stderr, "usage: bldosrt_scale_run [--runs N] [--keep] [--x64] [--data DIRECTORY] [--binary PATH]... "
+                           "[SCALE...]\n");
       return 2;
     }
   }
+  if (binaries.empty()) binaries.push_back(BLDOSRT_BINARY);
   if (scales.empty()) scales = {1, 4, 16};
+  if (x64 && std::find(scales.begin(), scales.end(), 64) == scales.end()) scales.push_back(64);
   struct Row {
     int scale;
-    double in_mb, out_mb, time_s, floor_s, cpu_s, peak_mb, first_screen_ms;
+    double in_mb, out_mb, time_s, floor_s, cpu_s, peak_mb, anon_mb, first_screen_ms;
   };
-  std::vector<Row> rows;
+  std::vector<std::vector<Row>> rows(binaries.size());
   for (const int scale : scales) {
-    const BenchInstallation installation = Installation(data, scale);
-    std::vector<RunFigures> figures;
-    std::vector<double> floors, peaks;
-    for (int run = 0; run < runs; ++run) {
-      RunFigures figure = TimeRun(installation, binary);
-      if (!figure.problem.empty()) {
-        std::fprintf(stderr, "x%d run %d: %s\n", scale, run + 1, figure.problem.c_str());
-        return 1;
-      }
-      const std::uintmax_t out = TreeBytes(installation.quake + "/BrlkExec");
-      floors.push_back(TimeFloor(installation, out));
-      peaks.push_back(figure.peak_mb);
-      std::printf("  x%d run %d: %.3f s (floor %.3f s), cpu %.3f s, peak %.2f MB, first screen %.1f ms\n", scale,
-                  run + 1, figure.wall_s, floors.back(), figure.cpu_s, figure.peak_mb, figure.first_screen_ms);
-      std::fflush(stdout);
-      figures.push_back(figure);
+    fs::create_directories(data);
+    const double free_mb = static_cast<double>(fs::space(data).available) / 1e6;
+    if (free_mb < kDiskPerStepMb * scale) {
+      std::fprintf(stderr, "x%d needs about %.0f MB of free disk in %s, and %.0f MB are free\n", scale,
+                   kDiskPerStepMb * scale, data.c_str(), free_mb);
+      return 1;
     }
-    rows.push_back(Row{scale, static_cast<double>(InputBytes(installation)) / 1e6,
-                       static_cast<double>(TreeBytes(installation.quake + "/BrlkExec")) / 1e6,
-                       Lowest(figures, &RunFigures::wall_s), *std::min_element(floors.begin(), floors.end()),
-                       Lowest(figures, &RunFigures::cpu_s), Median(peaks),
-                       Lowest(figures, &RunFigures::first_screen_ms)});
+    const BenchInstallation installation = Installation(data, scale);
+    std::vector<std::vector<RunFigures>> figures(binaries.size());
+    std::vector<std::vector<double>> floors(binaries.size());
+    // The builds take turns run by run, so that a change in the machine's load falls on all alike.
+    for (int run = 0; run < runs; ++run) {
+      for (std::size_t b = 0; b < binaries.size(); ++b) {
+        RunFigures figure = TimeRun(installation, binaries[b]);
+        if (!figure.problem.empty()) {
+          std::fprintf(stderr, "x%d run %d of %s: %s\n", scale, run + 1, binaries[b].c_str(), figure.problem.c_str());
+          return 1;
+        }
+        const std::uintmax_t out = TreeBytes(installation.quake + "/BrlkExec");
+        floors[b].push_back(TimeFloor(installation, out));
+        std::printf("  x%d run %d (%s): %.3f s (floor %.3f s), cpu %.3f s, peak %.2f MB, anon %.2f MB, "
+                    "first screen %.1f ms\n",
+                    scale, run + 1, binaries[b].c_str(), figure.wall_s, floors[b].back(), figure.cpu_s,
+                    figure.peak_mb, figure.anon_mb, figure.first_screen_ms);
+        std::fflush(stdout);
+        figures[b].push_back(figure);
+      }
+    }
+    for (std::size_t b = 0; b < binaries.size(); ++b) {
+      const auto median_of = [&](double RunFigures::*field) {
+        std::vector<double> values;
+        for (const RunFigures& figure : figures[b]) values.push_back(figure.*field);
+        return Median(values);
+      };
+      rows[b].push_back(Row{scale, static_cast<double>(InputBytes(installation)) / 1e6,
+                            static_cast<double>(TreeBytes(installation.quake + "/BrlkExec")) / 1e6,
+                            median_of(&RunFigures::wall_s), Median(floors[b]), median_of(&RunFigures::cpu_s),
+                            median_of(&RunFigures::peak_mb), median_of(&RunFigures::anon_mb),
+                            median_of(&RunFigures::first_screen_ms)});
+    }
     if (!keep) fs::remove_all(installation.root);
   }
-  std::printf("\n%5s %8s %8s %8s %8s %6s %7s %9s %8s %16s\n", "scale", "in MB", "out MB", "time s", "floor s", "ratio",
-              "cpu s", "s per x1", "peak MB", "first screen ms");
-  for (const auto& row : rows) {
-    std::printf("%4dx %8.1f %8.1f %8.3f %8.3f %6.2f %7.3f %9.3f %8.2f %16.1f\n", row.scale, row.in_mb, row.out_mb,
-                row.time_s, row.floor_s, row.time_s / row.floor_s, row.cpu_s, row.time_s / row.scale, row.peak_mb,
-                row.first_screen_ms);
+  for (std::size_t b = 0; b < binaries.size(); ++b) {
+    std::printf("\n%s, medians of %d runs:\n", binaries[b].c_str(), runs);
+    std::printf("%5s %8s %8s %8s %8s %6s %7s %9s %8s %8s %16s\n", "scale", "in MB", "out MB", "time s", "floor s",
+                "ratio", "cpu s", "s per x1", "peak MB", "anon MB", "first screen ms");
+    for (const Row& row : rows[b]) {
+      std::printf("%4dx %8.1f %8.1f %8.3f %8.3f %6.2f %7.3f %9.3f %8.2f %8.2f %16.1f\n", row.scale, row.in_mb,
+                  row.out_mb, row.time_s, row.floor_s, row.time_s / row.floor_s, row.cpu_s, row.time_s / row.scale,
+                  row.peak_mb, row.anon_mb, row.first_screen_ms);
+    }
   }
   return 0;
 }

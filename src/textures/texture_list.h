@@ -36,8 +36,11 @@ struct QuakeMapTextures {
   std::string host_path;
   std::int64_t lump_end = 0;
   std::unordered_map<std::string, QuakeMapTexture> by_name;
-  // The file kept open for the map's textures; none for the maps beyond the first few, which
-  // open it for each texture, so that a list naming many maps cannot use up the open files.
+};
+
+// A file of Quake's data kept open for the textures of the maps it holds, by its host path.
+struct QuakeFileStream {
+  std::string host_path;
   std::unique_ptr<ReadStream> stream;
 };
 
@@ -48,6 +51,9 @@ struct TextureList {
   // The Quake maps read so far by their locations. Their number is bounded by Quake's own data,
   // not by the packages.
   std::unordered_map<std::string, QuakeMapTextures> quake_maps;
+  // The archives (or plain files) of those maps kept open, at most a few: Quake's maps lie in one
+  // or two archives, and each open stream holds a buffer.
+  std::vector<QuakeFileStream> open_quake_files;
 };
 
 // Loads TextureList from BLDOSRT.TEX in the current directory unless it is loaded already;

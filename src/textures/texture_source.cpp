@@ -11,8 +11,8 @@
 namespace bldosrt {
 namespace {
 
-// The Quake maps whose file stays open through the run.
-constexpr std::size_t kOpenMapFiles = 16;
+// The files of Quake's data that stay open through the run.
+constexpr std::size_t kOpenQuakeFiles = 4;
 
 bool OpenPackageTexture(std::string_view quake_directory, std::string_view location, TextureSource& source) {
   auto stream = std::make_unique<ReadStream>();
@@ -26,17 +26,14 @@ bool OpenPackageTexture(std::string_view quake_directory, std::string_view locat
 
 // Finds a Quake map's BSP and reads where each texture of its texture lump lies; a BSP of another
 // version than 28 or 29 holds none. A missing BSP ends the run.
-QuakeMapTextures ReadMapTextures(Console& console, std::string_view quake_directory, std::string_view location,
-                                 bool keep_open) {
+QuakeMapTextures ReadMapTextures(Console& console, std::string_view quake_directory, std::string_view location) {
   const std::string bsp_name = "maps/" + std::string(location) + ".bsp";
   const std::optional<QuakeFileLocation> where = LocateQuakeFile(quake_directory, bsp_name);
   if (!where) FatalError(console, "Quake file not found : " + bsp_name);
   QuakeMapTextures map;
   map.host_path = where->host_path;
-  auto opened = std::make_unique<ReadStream>();
-  ReadStream& stream = *opened;
+  ReadStream stream;
   if (!stream.OpenHostPath(where->host_path)) return map;
-  if (keep_open) map.stream = std::move(opened);
   stream.Seek(where->offset);
   const std::optional<TextureLump> lump = ReadTextureLump(stream);
   if (!lump) return map;
@@ -55,8 +52,20 @@ QuakeMapTextures& MapTextures(Console& console, TextureList& list, std::string_v
                                     std::string_view location) {
   const std::string key(location);
   if (const auto known = list.quake_maps.find(key); known != list.quake_maps.end()) return known->second;
-  const bool keep_open = list.quake_maps.size() < kOpenMapFiles;
-  return list.quake_maps.emplace(key, ReadMapTextures(console, quake_directory, location, keep_open)).first->second;
+  return list.quake_maps.emplace(key, ReadMapTextures(console, quake_directory, location)).first->second;
+}
+
+// The stream kept open on a file of Quake's data, opened now while there is room for it; none
+// when there is no room or it cannot be opened.
+ReadStream* KeptQuakeFile(TextureList& list, const std::string& host_path) {
+  for (QuakeFileStream& file : list.open_quake_files) {
+    if (file.host_path == host_path && !file.stream->Failed()) return file.stream.get();
+  }
+  if (list.open_quake_files.size() >= kOpenQuakeFiles) return nullptr;
+  auto stream = std::make_unique<ReadStream>();
+  if (!stream->OpenHostPath(host_path)) return nullptr;
+  list.open_quake_files.push_back(QuakeFileStream{host_path, std::move(stream)});
+  return list.open_quake_files.back().stream.get();
 }
 
 bool OpenMapTexture(Console& console, TextureList& list, std::string_view quake_directory, std::string_view location,
@@ -66,9 +75,8 @@ bool OpenMapTexture(Console& console, TextureList& list, std::string_view quake_
   QuakeMapTextures& map = MapTextures(console, list, quake_directory, location);
   const auto found = map.by_name.find(LowerCased(search));
   if (found == map.by_name.end()) return false;
-  if (map.stream && !map.stream->Failed()) {
-    source.stream = map.stream.get();
-  } else {
+  source.stream = KeptQuakeFile(list, map.host_path);
+  if (!source.stream) {
     source.owned = std::make_unique<ReadStream>();
     if (!source.owned->OpenHostPath(map.host_path)) return false;
     source.stream = source.owned.get();
