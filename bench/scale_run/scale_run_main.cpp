@@ -98,7 +98,8 @@ RunFigures TimeRun(const BenchInstallation& installation, const std::string& bin
   std::vector<char> buffer(1 << 16);
   for (;;) {
     pollfd ready{master, POLLIN, 0};
-    if (poll(&ready, 1, 120000) <= 0) {
+    // Long enough for a run that the kernel holds back while it writes back what the run wrote.
+    if (poll(&ready, 1, 600000) <= 0) {
       figures.problem = "the program stopped sending";
       kill(child, SIGKILL);
       break;
@@ -189,7 +190,8 @@ BenchInstallation Installation(const std::string& data, int scale) {
   return WriteBenchInstallation(root, ScaleOf(scale));
 }
 
-// The disk that one scale step takes: its inputs, what a run writes, and some room.
+// The disk that one scale step takes: its inputs, what a run writes (or the floor as much), and
+// some room.
 constexpr double kDiskPerStepMb = 170;
 
 double Median(std::vector<double> values) {
@@ -248,6 +250,7 @@ int main(int argc, char** argv) {
     const BenchInstallation installation = Installation(data, scale);
     std::vector<std::vector<RunFigures>> figures(binaries.size());
     std::vector<std::vector<double>> floors(binaries.size());
+    std::uintmax_t out_bytes = 0;
     // The builds take turns run by run, so that a change in the machine's load falls on all alike.
     for (int run = 0; run < runs; ++run) {
       for (std::size_t b = 0; b < binaries.size(); ++b) {
@@ -257,6 +260,10 @@ int main(int argc, char** argv) {
           return 1;
         }
         const std::uintmax_t out = TreeBytes(installation.quake + "/BrlkExec");
+        out_bytes = out;
+        // What the run wrote goes before the floor writes as much again, so that a large scale
+        // needs room for its outputs once (10 GB at x64 with its inputs), unless it is kept.
+        if (!keep) fs::remove_all(installation.quake + "/BrlkExec");
         floors[b].push_back(TimeFloor(installation, out));
         std::printf("  x%d run %d (%s): %.3f s (floor %.3f s), cpu %.3f s, peak %.2f MB, anon %.2f MB, "
                     "first screen %.1f ms\n",
@@ -273,7 +280,7 @@ int main(int argc, char** argv) {
         return Median(values);
       };
       rows[b].push_back(Row{scale, static_cast<double>(InputBytes(installation)) / 1e6,
-                            static_cast<double>(TreeBytes(installation.quake + "/BrlkExec")) / 1e6,
+                            static_cast<double>(out_bytes) / 1e6,
                             median_of(&RunFigures::wall_s), Median(floors[b]), median_of(&RunFigures::cpu_s),
                             median_of(&RunFigures::peak_mb), median_of(&RunFigures::anon_mb),
                             median_of(&RunFigures::first_screen_ms)});

@@ -25,6 +25,11 @@ namespace {
 
 constexpr int kPackageTexturesPerMap = 40;
 constexpr int kQuakeTexturesPerMap = 12;
+// A package's directory holds at most 1,023 records and its offsets are signed 32-bit, so a
+// package of more than x16 keeps its first maps and carries the others in linked packages of at
+// most this many maps (about 1 GB each) that it names.
+constexpr int kMapsInOnePackage = 320;
+constexpr int kMapsBesideTheLinks = 160;
 
 // Writes a package as it goes: the data of each entry as it comes, the directory at the end, and
 // the header last, so that a package of a gigabyte never has to be held in memory.
@@ -198,19 +203,32 @@ BenchInstallation WriteBenchInstallation(const std::string& root, const BenchSca
   installation.textures = textures.size();
   const std::vector<QuakeMapTextures> quake_maps = BenchQuakeMaps();
   BenchRandom random(0xB5B5 + static_cast<std::uint64_t>(scale.scale));
-  for (int i = 0; i < scale.maps; ++i) {
-    const std::vector<std::string> palette = MapPalette(i, textures, quake_maps);
-    BenchMapCounts counts;
-    const test::Bytes map = BenchMapEntry(MapName(i), scale.brushes_per_map, palette, random.Next(), &counts);
-    package.Add(MapName(i), EntryType::kMap, map);
-    installation.brushes += counts.brushes;
-    installation.faces += counts.faces;
-    ++installation.maps;
-    // Every other map comes with its BSP, so that only the others need rebuilding.
-    if (i % 2 == 0 && installation.bsps < static_cast<std::size_t>(scale.bsps)) {
-      package.Add(MapName(i), EntryType::kBspFile, BspFor(i, palette, random));
-      ++installation.bsps;
+  const auto add_maps = [&](PackageWriter& into, int first, int end) {
+    for (int i = first; i < end; ++i) {
+      const std::vector<std::string> palette = MapPalette(i, textures, quake_maps);
+      BenchMapCounts counts;
+      const test::Bytes map = BenchMapEntry(MapName(i), scale.brushes_per_map, palette, random.Next(), &counts);
+      into.Add(MapName(i), EntryType::kMap, map);
+      installation.brushes += counts.brushes;
+      installation.faces += counts.faces;
+      ++installation.maps;
+      // Every other map comes with its BSP, so that only the others need rebuilding.
+      if (i % 2 == 0 && installation.bsps < static_cast<std::size_t>(scale.bsps)) {
+        into.Add(MapName(i), EntryType::kBspFile, BspFor(i, palette, random));
+        ++installation.bsps;
+      }
     }
+  };
+  const bool linked = scale.maps > kMapsInOnePackage;
+  add_maps(package, 0, linked ? kMapsBesideTheLinks : scale.maps);
+  for (int first = kMapsBesideTheLinks, part = 2; linked && first < scale.maps; first += kMapsInOnePackage, ++part) {
+    const std::string part_name = installation.package + std::to_string(part);
+    const std::string part_path = installation.root + "/" + part_name + ".blx";
+    PackageWriter part_package(part_path);
+    add_maps(part_package, first, std::min(scale.maps, first + kMapsInOnePackage));
+    part_package.Finish();
+    installation.inputs.push_back(part_path);
+    package.Add(part_name, EntryType::kFileLink, test::FileLinkData(part_name));
   }
   for (const BenchPatch& patch : BenchPatches(scale.patches, scale.patch_bytes)) {
     package.Add(patch.name, EntryType::kQuakeCPatch, test::ToBytes(patch.text));

@@ -11,7 +11,9 @@ namespace bldosrt::bench {
 // entries of about 1 MB (half with their texture lump left out), 20 QuakeC patches of about
 // 20 KB and a description; each further scale step adds as many maps, textures and BSP entries.
 // The patches stay 20 at every scale: a program's globals are numbered in 16 bits, and 20 such
-// patches already take some 20,000 of the 65,535.
+// patches already take some 20,000 of the 65,535. Above x16 (more maps than one package's
+// directory and 32-bit offsets can hold) the package keeps its textures and first 160 maps and
+// links further packages of 320 maps each, bench2.blx, bench3.blx and so on.
 struct BenchScale {
   int scale = 1;
   int maps = 20;
