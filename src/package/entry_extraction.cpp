@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <iterator>
-#include <numeric>
 #include <optional>
 
 #include "description/description.h"
@@ -34,62 +32,11 @@ std::string ReadStoredName(ReadStream& package) {
   return package.ReadString(static_cast<std::size_t>(length));
 }
 
-// Inserts a package texture where "name=" sorts, so the list stays in byte order and the
-// package's item stands in front of any item of that name already there.
-void RegisterTempTexture(TextureList& list, const std::string& name, const std::string& location) {
-  const std::size_t bare = LowerBound(list, name);
-  if (bare < list.items.size() && list.items[bare] == name) list.items.erase(list.items.begin() + bare);
-  const std::size_t place = LowerBound(list, name + "=");
-  list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(place), name + "=\\" + location);
-}
-
-struct TempTexture {
-  std::string name;      // lower case
-  std::string location;  // "temp\texN.tmp"
-};
-
-// Registers the textures of one texture definition with the outcome of registering them one by
-// one in their order, in one merge: a definition may hold 32,767 textures, and inserting each
-// into the sorted list would move the whole list each time. The outcome is the same when no name
-// holds a "=" (then a key name + "=" is never the start of another name's item); such names go
-// one by one.
-void RegisterTempTextures(TextureList& list, const std::vector<TempTexture>& textures) {
-  const bool plain = std::none_of(textures.begin(), textures.end(),
-                                  [](const TempTexture& t) { return t.name.find('=') != std::string::npos; });
-  if (!plain) {
-    for (const TempTexture& texture : textures) RegisterTempTexture(list, texture.name, texture.location);
-    return;
-  }
-  for (const TempTexture& texture : textures) {
-    const std::size_t bare = LowerBound(list, texture.name);
-    if (bare < list.items.size() && list.items[bare] == texture.name) list.items.erase(list.items.begin() + bare);
-  }
-  std::vector<std::string> keys;
-  keys.reserve(textures.size());
-  for (const TempTexture& texture : textures) keys.push_back(texture.name + "=");
-  // By key; of one name the later first, as each goes in front of those already there.
-  std::vector<std::size_t> order(textures.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::sort(order.begin(), order.end(),
-            [&](std::size_t a, std::size_t b) { return keys[a] < keys[b] || (keys[a] == keys[b] && a > b); });
-  std::vector<std::string> merged;
-  merged.reserve(list.items.size() + textures.size());
-  auto existing = list.items.begin();
-  for (const std::size_t i : order) {
-    const auto place = std::lower_bound(existing, list.items.end(), keys[i]);
-    std::move(existing, place, std::back_inserter(merged));
-    existing = place;
-    merged.push_back(keys[i] + "\\" + textures[i].location);
-  }
-  std::move(existing, list.items.end(), std::back_inserter(merged));
-  list.items = std::move(merged);
-}
-
 // Writes one texture of a texture definition to the next temporary file and adds it to the
 // textures to register. At most `pixel_budget` pixel bytes are copied, and the budget shrinks by
 // what was copied.
 void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::int64_t texture_offset,
-                    std::int64_t& pixel_budget, std::vector<TempTexture>& extracted) {
+                    std::int64_t& pixel_budget, std::vector<PackageTexture>& extracted) {
   package.Seek(texture_offset);
   const MiptexHeader header = ReadMiptexHeader(package);
   // The count is a 16-bit number; past its top no further file could be named or removed.
@@ -104,7 +51,7 @@ void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::
     pixel_budget -= CopyBytes(package, output, std::min<std::int64_t>(MiptexPixelSize(header), pixel_budget));
     output.Close();
   }
-  extracted.push_back(TempTexture{RegisteredTextureName(header.name), location});
+  extracted.push_back(PackageTexture{RegisteredTextureName(header.name), state.TempTextureCount});
 }
 
 void ExtractTextureDefinition(RunContext& run, RunState& state, const PackageEntry& entry) {
@@ -113,11 +60,11 @@ void ExtractTextureDefinition(RunContext& run, RunState& state, const PackageEnt
   // A valid definition stores every texture once, so all its pixels fit in the entry's own size;
   // offsets that name one texture many times cannot make the copies pass it.
   std::int64_t pixel_budget = entry.size;
-  std::vector<TempTexture> extracted;
+  std::vector<PackageTexture> extracted;
   VisitTextureDefinition(package, entry, [&](std::int64_t texture_offset) {
     ExtractTexture(run, state, package, texture_offset, pixel_budget, extracted);
   });
-  RegisterTempTextures(run.texture_list, extracted);
+  RegisterPackageTextures(run.texture_list, extracted);
 }
 
 void LogEntry(Console& console, const PackageEntry& entry) {

@@ -47,6 +47,116 @@ void LoadTextureList(Console& console, TextureList& list) {
   list = ParseTextureList(stored);
 }
 
+namespace {
+
+constexpr char kKeyEnd = '=';
+
+// True when name + "=" sorts before other + "=" in byte order, without making the keys.
+bool KeyLess(std::string_view name, std::string_view other) {
+  const std::size_t common = std::min(name.size(), other.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (name[i] != other[i]) return static_cast<unsigned char>(name[i]) < static_cast<unsigned char>(other[i]);
+  }
+  if (name.size() == other.size()) return false;
+  // One name goes on where the other's key has its "=".
+  if (name.size() < other.size()) return static_cast<unsigned char>(kKeyEnd) < static_cast<unsigned char>(other[common]);
+  return static_cast<unsigned char>(name[common]) < static_cast<unsigned char>(kKeyEnd);
+}
+
+bool HoldsKeyEnd(std::string_view name) { return name.find(kKeyEnd) != std::string_view::npos; }
+
+// Removes an item that is the bare name alone, as a registration of the name does.
+void EraseBareItem(TextureList& list, const std::string& name) {
+  const std::size_t bare = LowerBound(list, name);
+  if (bare < list.items.size() && list.items[bare] == name) list.items.erase(list.items.begin() + bare);
+}
+
+// Inserts the item of a name holding a "=" where name + "=" sorts among the items, in front of
+// every item of that key.
+void InsertItem(TextureList& list, const PackageTexture& texture) {
+  const std::size_t place = LowerBound(list, texture.name + "=");
+  list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(place),
+                    texture.name + "=" + TempTextureLocation(texture.number));
+}
+
+}  // namespace
+
+std::string TempTextureLocation(std::int16_t number) { return "\\temp\\tex" + std::to_string(number) + ".tmp"; }
+
+void PackageTextures::Register(const std::vector<PackageTexture>& textures) {
+  std::vector<Entry> added;
+  added.reserve(textures.size());
+  for (const PackageTexture& texture : textures) {
+    // A name is at most 16 characters, from a texture header.
+    added.push_back(Entry{static_cast<std::uint32_t>(names_.size()), static_cast<std::uint16_t>(texture.name.size()),
+                          texture.number});
+    names_ += texture.name;
+  }
+  // By key; of one name the later first. Every new one goes in front of the earlier ones of its
+  // name, and so do they among themselves.
+  std::vector<std::size_t> order(added.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const std::string_view name_a = NameOf(added[a]);
+    const std::string_view name_b = NameOf(added[b]);
+    return KeyLess(name_a, name_b) || (name_a == name_b && a > b);
+  });
+  std::vector<Entry> merged;
+  merged.reserve(entries_.size() + added.size());
+  auto existing = entries_.begin();
+  for (const std::size_t i : order) {
+    const std::string_view name = NameOf(added[i]);
+    const auto place = std::lower_bound(existing, entries_.end(), name, [&](const Entry& entry, std::string_view wanted) {
+      return KeyLess(NameOf(entry), wanted);
+    });
+    merged.insert(merged.end(), existing, place);
+    existing = place;
+    merged.push_back(added[i]);
+  }
+  merged.insert(merged.end(), existing, entries_.end());
+  entries_ = std::move(merged);
+}
+
+std::optional<std::int16_t> PackageTextures::Find(std::string_view name) const {
+  const auto place = std::lower_bound(entries_.begin(), entries_.end(), name, [&](const Entry& entry, std::string_view wanted) {
+    return KeyLess(NameOf(entry), wanted);
+  });
+  if (place == entries_.end() || NameOf(*place) != name) return std::nullopt;
+  return place->number;
+}
+
+void RegisterPackageTextures(TextureList& list, const std::vector<PackageTexture>& textures) {
+  std::vector<PackageTexture> plain;
+  plain.reserve(textures.size());
+  for (const PackageTexture& texture : textures) {
+    EraseBareItem(list, texture.name);
+    // A name holding a "=" would be split there by the lookup; it goes in as an item, where the
+    // lookup meets it as it does the list's own.
+    if (HoldsKeyEnd(texture.name)) {
+      InsertItem(list, texture);
+    } else {
+      plain.push_back(texture);
+    }
+  }
+  list.package_textures.Register(plain);
+}
+
+std::vector<std::string> ListedItems(const TextureList& list) {
+  std::vector<std::string> listed;
+  listed.reserve(list.items.size() + list.package_textures.size());
+  auto item = list.items.begin();
+  list.package_textures.ForEach([&](std::string_view name, std::int16_t number) {
+    const std::string key = std::string(name) + "=";
+    const auto place = std::lower_bound(item, list.items.end(), key,
+                                        [](const std::string& at, const std::string& wanted) { return at < wanted; });
+    listed.insert(listed.end(), item, place);
+    item = place;
+    listed.push_back(key + TempTextureLocation(number));
+  });
+  listed.insert(listed.end(), item, list.items.end());
+  return listed;
+}
+
 std::size_t LowerBound(const TextureList& list, std::string_view key) {
   return static_cast<std::size_t>(
       std::lower_bound(list.items.begin(), list.items.end(), key,
@@ -59,6 +169,13 @@ std::optional<std::string> FindTextureLocation(const TextureList& list, std::str
   // its location for a texture that no map can name.
   if (name.empty()) return std::nullopt;
   const std::string key = LowerCased(std::string(name) + "=");
+  // A package's texture stands in front of every item of its name.
+  const std::string_view lower_name = std::string_view(key).substr(0, key.size() - 1);
+  if (!HoldsKeyEnd(lower_name)) {
+    if (const std::optional<std::int16_t> number = list.package_textures.Find(lower_name)) {
+      return TempTextureLocation(*number);
+    }
+  }
   const std::size_t at = LowerBound(list, key);
   if (at == list.items.size()) return std::nullopt;
   const std::string_view item = list.items[at];

@@ -44,9 +44,52 @@ struct QuakeFileStream {
   std::unique_ptr<ReadStream> stream;
 };
 
+// A texture of a package in its temporary file "\temp\tex" + number + ".tmp".
+struct PackageTexture {
+  std::string name;  // lower case
+  std::int16_t number = 0;
+};
+
+// The location of a package texture's temporary file, as the list names it.
+std::string TempTextureLocation(std::int16_t number);
+
+// The package textures that the list holds in front of its own items: for each registration its
+// name in lower case and its file's number, a few bytes each instead of an item of its own, since
+// a package may define thousands. They stand in the order of their items "name=\temp\texN.tmp"
+// among the list's items: by name + "=", a later registration of a name in front of the earlier.
+class PackageTextures {
+ public:
+  // Registers the textures of one texture definition, in their order.
+  void Register(const std::vector<PackageTexture>& textures);
+  // The number of the latest registration of `name` (lower case), if any.
+  std::optional<std::int16_t> Find(std::string_view name) const;
+  std::size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+
+  // The registrations in their order: name and number.
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (const Entry& entry : entries_) visit(NameOf(entry), entry.number);
+  }
+
+ private:
+  struct Entry {
+    std::uint32_t offset = 0;  // of the name in names_
+    std::uint16_t length = 0;
+    std::int16_t number = 0;
+  };
+  std::string_view NameOf(const Entry& entry) const { return std::string_view(names_).substr(entry.offset, entry.length); }
+
+  std::string names_;
+  std::vector<Entry> entries_;
+};
+
 struct TextureList {
   bool loaded = false;
+  // The items of BLDOSRT.TEX, and the package textures whose names hold a "=" (those go in as
+  // items, one by one, where name + "=" sorts).
   std::vector<std::string> items;
+  PackageTextures package_textures;
   std::int16_t growth_step = 0;  // stored with the list; read and kept
   // The Quake maps read so far by their locations. Their number is bounded by Quake's own data,
   // not by the packages.
@@ -66,6 +109,15 @@ TextureList ParseTextureList(const std::vector<std::uint8_t>& stored);
 // The stored image of the list: the count, a capacity of exactly the count, the growth step, the
 // items (each at most 255 characters, as its length is one byte) and a duplicates flag of 0.
 std::vector<std::uint8_t> StoreTextureList(const TextureList& list);
+
+// Registers the textures of one texture definition in their order: each goes in front of any
+// earlier registration of its name and of the list's own items of that name, and an item that is
+// the bare name alone goes.
+void RegisterPackageTextures(TextureList& list, const std::vector<PackageTexture>& textures);
+
+// The list's items with the package textures among them, each "name=\temp\texN.tmp", in the
+// order of the lookup.
+std::vector<std::string> ListedItems(const TextureList& list);
 
 // The position of the first item not less than `key` in byte order.
 std::size_t LowerBound(const TextureList& list, std::string_view key);

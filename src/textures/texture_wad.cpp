@@ -20,50 +20,63 @@ constexpr std::uint8_t kMipTextureType = 0x44;
 // A directory entry: offset, size, size again, type, compression, 2 bytes, the 16-byte name.
 static_assert(4 + 4 + 4 + 1 + 1 + 2 + kMiptexNameSize == kWadEntrySize);
 
-struct WadEntry {
-  std::int32_t offset = 0;
-  std::int32_t size = 0;
-  std::string name;
-};
+// A name of the used set as the WAD takes it: at most 23 characters. An empty name (a face
+// written without a texture) names no texture that any list could hold, so it gets no lump
+// instead of ending the run.
+std::string WadName(std::string_view used_name) { return Cut(std::string(used_name), kMaxWadName); }
 
-// The names to write, in the set's order, each taken as at most 23 characters. An empty name
-// (a face written without a texture) names no texture that any list could hold, so it gets no
-// lump instead of ending the run.
-std::vector<std::string> WadNames(const UsedTextures& used) {
-  std::vector<std::string> names;
-  for (const std::string_view name : used) {
-    if (!name.empty()) names.push_back(Cut(std::string(name), kMaxWadName));
-  }
-  return names;
-}
-
-AnimationFrames FramesOf(const std::vector<std::string>& names) {
+AnimationFrames FramesOf(const UsedTextures& used) {
   AnimationFrames frames;
-  for (const std::string& name : names) {
-    if (!IsAnimatedName(name)) continue;
+  for (const std::string_view used_name : used) {
+    const std::string name = WadName(used_name);
+    if (name.empty() || !IsAnimatedName(name)) continue;
     for (std::string& frame : FrameFamily(name)) frames.insert(std::move(frame));
   }
   return frames;
 }
 
-WadEntry EntryFrom(std::int64_t offset, const OutputFile& file, const std::string& name) {
-  return WadEntry{static_cast<std::int32_t>(offset), static_cast<std::int32_t>(file.Position() - offset), name};
+// Where the records lie: a record starts at its offset and ends where the next one starts (the
+// last one where the directory starts), so the offsets alone make the directory. The names come
+// from the used set and the frames again, in the same order; a package of thousands of textures
+// keeps 4 bytes for each while its WAD is written.
+struct WadRecords {
+  std::vector<std::int32_t> offsets;
+  std::int64_t end = 0;  // where the directory starts
+
+  std::int32_t SizeOf(std::size_t index) const {
+    const std::int64_t next = index + 1 < offsets.size() ? offsets[index + 1] : end;
+    return static_cast<std::int32_t>(next - offsets[index]);
+  }
+};
+
+void WriteDirectoryEntry(OutStream& output, std::int32_t offset, std::int32_t size, std::string_view name) {
+  ByteWriter writer;
+  writer.PutI32(offset);          // 0: file offset of the record
+  writer.PutI32(size);            // 4: record size
+  writer.PutI32(size);            // 8: uncompressed size, the same
+  writer.PutU8(kMipTextureType);  // 12
+  writer.PutU8(0);                // 13: compression
+  writer.PutU16(0);               // 14
+  char stored[kMiptexNameSize];
+  StringToChars(name, stored);  // 16: no terminator when all 16 are used
+  for (char c : stored) writer.PutU8(static_cast<std::uint8_t>(c));
+  output.Write(writer.Bytes().data(), writer.Size());
 }
 
-std::vector<std::uint8_t> WriteDirectory(const std::vector<WadEntry>& directory) {
-  ByteWriter writer;
-  for (const WadEntry& entry : directory) {
-    writer.PutI32(entry.offset);    // 0: file offset of the record
-    writer.PutI32(entry.size);      // 4: record size
-    writer.PutI32(entry.size);      // 8: uncompressed size, the same
-    writer.PutU8(kMipTextureType);  // 12
-    writer.PutU8(0);                // 13: compression
-    writer.PutU16(0);               // 14
-    char name[kMiptexNameSize];
-    StringToChars(entry.name, name);  // 16: no terminator when all 16 are used
-    for (char c : name) writer.PutU8(static_cast<std::uint8_t>(c));
+// The directory, in the order of the records: the used names, then the frames that were found.
+void WriteDirectory(OutStream& output, const WadRecords& records, const UsedTextures& used,
+                    const std::vector<std::string>& found_frames) {
+  std::size_t index = 0;
+  for (const std::string_view used_name : used) {
+    const std::string name = WadName(used_name);
+    if (name.empty()) continue;
+    WriteDirectoryEntry(output, records.offsets[index], records.SizeOf(index), name);
+    ++index;
   }
-  return writer.Take();
+  for (const std::string& frame : found_frames) {
+    WriteDirectoryEntry(output, records.offsets[index], records.SizeOf(index), frame);
+    ++index;
+  }
 }
 
 std::vector<std::uint8_t> WriteWadHeader(std::int32_t lump_count, std::int32_t directory_offset) {
@@ -83,30 +96,31 @@ void BuildTextureWad(Console& console, TextureList& list, const std::string& qua
   if (!file.CreateReplacing(path)) ThrowIoError("creating " + path);
   const std::uint8_t header_room[kWadHeaderSize] = {};
   file.Write(header_room, sizeof header_room);
-  const std::vector<std::string> names = WadNames(used);
-  AnimationFrames frames = FramesOf(names);
-  std::vector<WadEntry> directory;
-  for (const std::string& name : names) {
-    const std::int64_t offset = file.Position();
+  AnimationFrames frames = FramesOf(used);
+  WadRecords records;
+  for (const std::string_view used_name : used) {
+    const std::string name = WadName(used_name);
+    if (name.empty()) continue;
+    records.offsets.push_back(static_cast<std::int32_t>(file.Position()));
     frames.erase(name);  // written here already
     CopyTexture(console, list, quake_directory, name, file, true);
-    directory.push_back(EntryFrom(offset, file, name));
   }
-  const std::size_t used_count = directory.size();
+  const std::size_t used_count = records.offsets.size();
+  std::vector<std::string> found_frames;
   for (const std::string& frame : frames) {
     const std::int64_t offset = file.Position();
-    if (CopyTexture(console, list, quake_directory, frame, file, false))
-      directory.push_back(EntryFrom(offset, file, frame));
+    if (!CopyTexture(console, list, quake_directory, frame, file, false)) continue;
+    records.offsets.push_back(static_cast<std::int32_t>(offset));
+    found_frames.push_back(frame);
   }
-  if (directory.size() > used_count) {
-    LogLine(console, "Added " + std::to_string(directory.size() - used_count) + " animated texture frames",
+  if (records.offsets.size() > used_count) {
+    LogLine(console, "Added " + std::to_string(records.offsets.size() - used_count) + " animated texture frames",
             log_attr::kMessage);
   }
-  const std::int64_t directory_offset = file.Position();
-  const std::vector<std::uint8_t> stored = WriteDirectory(directory);
-  file.Write(stored.data(), stored.size());
-  file.Overwrite(
-      0, WriteWadHeader(static_cast<std::int32_t>(directory.size()), static_cast<std::int32_t>(directory_offset)));
+  records.end = file.Position();
+  WriteDirectory(file, records, used, found_frames);
+  file.Overwrite(0, WriteWadHeader(static_cast<std::int32_t>(records.offsets.size()),
+                                   static_cast<std::int32_t>(records.end)));
   if (!file.Close()) ThrowIoError("writing " + path);
 }
 

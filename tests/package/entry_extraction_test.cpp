@@ -89,7 +89,7 @@ TEST_F(ExtractionTest, TheCastleRunExtractsEveryEntry) {
   EXPECT_NE(log.find("\nExtracting the 1 used textures...\n"), std::string::npos) << log;
   EXPECT_TRUE(test::PathExists(Work("castle.TXT")));
   // The temporary texture was registered, and is gone with its directory at the end.
-  EXPECT_EQ(run_.Context().texture_list.items, std::vector<std::string>{"stone1=\\temp\\tex1.tmp"});
+  EXPECT_EQ(ListedItems(run_.Context().texture_list), std::vector<std::string>{"stone1=\\temp\\tex1.tmp"});
   EXPECT_FALSE(test::PathExists(Work("temp")));
 }
 
@@ -138,7 +138,7 @@ TEST_F(DirectExtractionTest, TexturesGoToTemporaryFilesInTheListsOrder) {
   EXPECT_EQ(state_.TempTextureCount, 3);
   // Sorted by bytes; the later texture of a name stands in front of the earlier one, and both in
   // front of the list's own item of that name.
-  EXPECT_EQ(run_.texture_list.items,
+  EXPECT_EQ(ListedItems(run_.texture_list),
             (std::vector<std::string>{"aaa=e1m1", "floor=\\temp\\tex2.tmp", "wall2=e1m2", "wall=\\temp\\tex3.tmp",
                                       "wall=\\temp\\tex1.tmp", "wall=e1m1", "zzz=e1m3"}));
 }
@@ -170,7 +170,7 @@ TEST_F(DirectExtractionTest, ManyTexturesOfOneDefinitionGoInAsIfOneByOne) {
   }
   builder.WriteTo(dir_ / "castle.blx");
   Extract("castle");
-  EXPECT_EQ(run_.texture_list.items, expected);
+  EXPECT_EQ(ListedItems(run_.texture_list), expected);
 }
 
 TEST_F(DirectExtractionTest, ATextureCountOfZeroOrBelowWritesNothing) {
@@ -203,7 +203,7 @@ TEST_F(DirectExtractionTest, TheLargestTextureCountEndsAndLeavesThePackageReadab
       .WriteTo(dir_ / "p.blx");
   Extract("p");
   EXPECT_EQ(state_.TempTextureCount, 32767);
-  EXPECT_EQ(run_.texture_list.items.size(), 32767u);
+  EXPECT_EQ(ListedItems(run_.texture_list).size(), 32767u);
   EXPECT_EQ(ReadText(Work("after.txt")), "still here");
   EXPECT_FALSE(run_.package.PackageStream->Failed());
 }
@@ -450,7 +450,7 @@ TEST_F(DirectExtractionTest, AStoredCapacityBelowTheItemCountStillLoadsEveryItem
   WriteFile(dir_ / "BLDOSRT.TEX", test::TextureListFile({"a=e1m1", "b=e1m2", "c=e1m3"}, 1));
   PackageBuilder().Add("tex", EntryType::kTextureDef, Texture("bb")).WriteTo(dir_ / "p.blx");
   Extract("p");
-  EXPECT_EQ(run_.texture_list.items,
+  EXPECT_EQ(ListedItems(run_.texture_list),
             (std::vector<std::string>{"a=e1m1", "b=e1m2", "bb=\\temp\\tex1.tmp", "c=e1m3"}));
 }
 

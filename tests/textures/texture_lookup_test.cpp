@@ -49,6 +49,26 @@ TEST(FindTextureLocationTest, FindsTheItemOfTheNameInByteOrder) {
   }
 }
 
+// The package textures, kept apart from the items, are found as the items that registering them
+// one by one in a sorted list would make: each lookup agrees with the lookup in that list.
+TEST(FindTextureLocationTest, PackageTexturesAreFoundAsTheirItemsInTheListWouldBe) {
+  TextureList list;
+  list.loaded = true;
+  list.items = {"*water0=e1m1", "a=e1m1", "wal=e1m4", "wall", "wall2=e1m2", "wall=e1m1", "walls=e1m3", "zzz=e1m3"};
+  RegisterPackageTextures(list, {{"wall", 1}, {"wal", 2}, {"a!", 3}, {"wall", 4}, {"x=y", 5}, {"walls", 6}});
+  RegisterPackageTextures(list, {{"wall", 7}, {"b", 8}, {"*water0", 9}});
+  TextureList as_items;
+  as_items.loaded = true;
+  as_items.items = ListedItems(list);
+  // "wall" alone went; the later of a name stands in front of the earlier and of the list's own.
+  EXPECT_EQ(std::count(as_items.items.begin(), as_items.items.end(), "wall"), 0);
+  EXPECT_EQ(FindTextureLocation(list, "WALL"), "\\temp\\tex7.tmp");
+  for (const std::string name : {"wall", "Wall", "wal", "walls", "wall2", "a", "a!", "b", "x", "x=y", "*water0",
+                                 "zzz", "zz", "w", "", "wall=", "walls2"}) {
+    EXPECT_EQ(FindTextureLocation(list, name), FindTextureLocation(as_items, name)) << name;
+  }
+}
+
 TEST(FindTextureLocationTest, AnEmptyListFindsNothing) {
   EXPECT_EQ(FindTextureLocation(TextureList{}, "wall"), std::nullopt);
 }
