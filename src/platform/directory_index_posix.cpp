@@ -22,42 +22,122 @@ constexpr std::uint32_t kWatchedChanges =
 // Directories whose listings are kept at once; past it all are dropped and read again on use.
 constexpr std::size_t kMaxListings = 64;
 
-std::string UpperAscii(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 struct DirectoryId {
   dev_t device = 0;
   ino_t inode = 0;
   auto operator<=>(const DirectoryId&) const = default;
 };
 
-// The names of one directory by their upper-case form; the names of one form in listing order.
+// The hash of a name's upper-case form: the names that a lookup ignoring case takes for one.
+std::uint64_t UpperHash(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  return hash;
+}
+
+// The names of one directory, one after the other in one block, found through an open table of
+// their places by the hash of their upper-case form: a directory of thousands of files (the
+// temporary textures of a large package) keeps a few bytes beside each name. Names of one form
+// lie along one probe chain in the order they came, which is listing order, since a place is
+// only ever taken from an empty slot.
 struct Listing {
   int watch = -1;
-  std::unordered_map<std::string, std::vector<std::string>> names;
 
   void Add(const std::string& name) {
-    std::vector<std::string>& same = names[UpperAscii(name)];
-    if (std::find(same.begin(), same.end(), name) == same.end()) same.push_back(name);
+    if (Find(name) == name) return;
+    if ((taken_ + 1) * 4 > slots_.size() * 3) Rebuild();
+    Place(Store(name));
   }
   void Remove(const std::string& name) {
-    const auto found = names.find(UpperAscii(name));
-    if (found == names.end()) return;
-    std::erase(found->second, name);
-    if (found->second.empty()) names.erase(found);
+    for (std::size_t i = Start(name), probes = 0; probes < slots_.size(); i = Next(i), ++probes) {
+      const std::uint32_t slot = slots_[i];
+      if (slot == kEmpty) return;
+      if (slot != kRemoved && NameAt(slot) == name) {
+        slots_[i] = kRemoved;
+        names_[slot] = 0;  // the name's block stays, marked gone, until the next rebuild
+        --live_;
+        return;
+      }
+    }
   }
   std::optional<std::string> Find(std::string_view name) const {
-    const auto found = names.find(UpperAscii(name));
-    if (found == names.end()) return std::nullopt;
-    const std::vector<std::string>& same = found->second;
-    if (std::find(same.begin(), same.end(), name) != same.end()) return std::string(name);
-    return same.front();
+    std::optional<std::string> first;
+    for (std::size_t i = Start(name), probes = 0; probes < slots_.size(); i = Next(i), ++probes) {
+      const std::uint32_t slot = slots_[i];
+      if (slot == kEmpty) break;
+      if (slot == kRemoved) continue;
+      const std::string_view listed = NameAt(slot);
+      if (listed == name) return std::string(name);
+      if (!first && SameIgnoringCase(listed, name)) first = std::string(listed);
+    }
+    return first;
   }
+
+ private:
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFF;
+  static constexpr std::uint32_t kRemoved = 0xFFFFFFFE;
+
+  // A name's block: a byte 1 while it is listed (0 once removed), its length in two bytes, the
+  // name. A slot holds the block's offset.
+  std::uint32_t Store(std::string_view name) {
+    const auto offset = static_cast<std::uint32_t>(names_.size());
+    names_ += '\1';
+    names_ += static_cast<char>(name.size() & 0xFF);
+    names_ += static_cast<char>(name.size() >> 8);
+    names_ += name;
+    ++live_;
+    return offset;
+  }
+  std::string_view NameAt(std::uint32_t offset) const {
+    const std::size_t length = static_cast<unsigned char>(names_[offset + 1]) |
+                               static_cast<std::size_t>(static_cast<unsigned char>(names_[offset + 2])) << 8;
+    return std::string_view(names_).substr(offset + 3, length);
+  }
+  static bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      char x = a[i], y = b[i];
+      if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+      if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+      if (x != y) return false;
+    }
+    return true;
+  }
+  std::size_t Start(std::string_view name) const {
+    return slots_.empty() ? 0 : static_cast<std::size_t>(UpperHash(name) & (slots_.size() - 1));
+  }
+  std::size_t Next(std::size_t i) const { return (i + 1) & (slots_.size() - 1); }
+  void Place(std::uint32_t offset) {
+    std::size_t i = Start(NameAt(offset));
+    while (slots_[i] != kEmpty) i = Next(i);
+    slots_[i] = offset;
+    ++taken_;
+  }
+  // Makes a table for the names still listed, at most half full, in the order they came, and
+  // drops the blocks of removed names.
+  void Rebuild() {
+    std::size_t size = 16;
+    while ((live_ + 1) * 2 > size) size *= 2;
+    std::string kept;
+    kept.swap(names_);
+    slots_.assign(size, kEmpty);
+    taken_ = 0;
+    live_ = 0;
+    for (std::size_t offset = 0; offset < kept.size();) {
+      const std::size_t length = static_cast<unsigned char>(kept[offset + 1]) |
+                                 static_cast<std::size_t>(static_cast<unsigned char>(kept[offset + 2])) << 8;
+      if (kept[offset] == '\1') Place(Store(std::string_view(kept).substr(offset + 3, length)));
+      offset += 3 + length;
+    }
+  }
+
+  std::string names_;
+  std::vector<std::uint32_t> slots_;
+  std::size_t taken_ = 0;  // slots not empty, removed ones included
+  std::size_t live_ = 0;   // names listed
 };
 
 // Reads the open directory `fd` whole into `listing`; closes `fd`.

@@ -211,6 +211,29 @@ TEST_F(DosFilesTest, CreatingManyNamesInOneDirectoryReadsItOnce) {
   EXPECT_EQ(DirectoryReadsForLookups() - before, 2u);
 }
 
+// A kept listing of thousands of names follows removals and new names as it grows, without
+// reading the directory again, and answers each name ignoring case.
+TEST_F(DosFilesTest, AKeptListingOfThousandsOfNamesFollowsRemovals) {
+  MakeDirs(dir_ / "many");
+  for (int i = 1; i <= 2000; ++i) {
+    WriteStream output;
+    ASSERT_TRUE(output.Create(Root() + "\\MANY\\tex" + std::to_string(i) + ".tmp"));
+    ASSERT_TRUE(output.Close());
+  }
+  const std::uint64_t before = DirectoryReadsForLookups();
+  for (int i = 1; i <= 2000; i += 2) ASSERT_TRUE(DeleteFile(Root() + "\\many\\TEX" + std::to_string(i) + ".TMP"));
+  for (int i = 2001; i <= 2500; ++i) WriteFile(dir_ / ("many/Tex" + std::to_string(i) + ".tmp"), "");
+  for (const int i : {1, 2, 999, 1000, 1999, 2000, 2001, 2500, 2501}) {
+    const std::string dos = Root() + "\\MANY\\TEX" + std::to_string(i) + ".TMP";
+    const std::string listed = i > 2000 ? "Tex" : "tex";
+    const bool exists = i <= 2500 && (i > 2000 || i % 2 == 0);
+    EXPECT_EQ(HostPath(dos), Root() + "/many/" + (exists ? listed + std::to_string(i) + ".tmp"
+                                                          : "TEX" + std::to_string(i) + ".TMP"))
+        << i;
+  }
+  EXPECT_EQ(DirectoryReadsForLookups() - before, 0u);
+}
+
 TEST_F(DosFilesTest, LookupsSeeWhatOthersChangeAfterADirectoryWasRead) {
   if (!test::Host().letter_case_kept) GTEST_SKIP() << test::kLetterCaseIgnored;
   EXPECT_EQ(HostPath(Root() + "\\NEW.TXT"), Root() + "/NEW.TXT");
