@@ -114,8 +114,11 @@ RunFigures TimeRun(const BenchInstallation& installation, const std::string& bin
     if (figures.first_screen_ms < 0 && recent.find("BRIMLOCK") != std::string::npos) {
       figures.first_screen_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     }
-    if (recent.find("ERROR") != std::string::npos && figures.problem.empty()) {
+    if (recent.find("ERROR") != std::string::npos) {
+      // The program waits for Esc now; the run is over.
       figures.problem = "the log shows an error";
+      kill(child, SIGKILL);
+      break;
     }
     const char* const wanted = answered == 0 ? "GO !" : "Launch Quake";
     if (answered < 2 && recent.find(wanted) != std::string::npos) {

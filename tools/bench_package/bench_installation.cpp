@@ -30,6 +30,9 @@ constexpr int kQuakeTexturesPerMap = 12;
 // most this many maps (about 1 GB each) that it names.
 constexpr int kMapsInOnePackage = 320;
 constexpr int kMapsBesideTheLinks = 160;
+// A run stops once the duplicators of all its maps have copied 64 MB of text: the maps past x16's
+// 320 keep their pillars without the duplicator (their .map text is some 3 % shorter).
+constexpr int kMapsWithDuplicators = 320;
 
 // Writes a package as it goes: the data of each entry as it comes, the directory at the end, and
 // the header last, so that a package of a gigabyte never has to be held in memory.
@@ -207,7 +210,8 @@ BenchInstallation WriteBenchInstallation(const std::string& root, const BenchSca
     for (int i = first; i < end; ++i) {
       const std::vector<std::string> palette = MapPalette(i, textures, quake_maps);
       BenchMapCounts counts;
-      const test::Bytes map = BenchMapEntry(MapName(i), scale.brushes_per_map, palette, random.Next(), &counts);
+      const test::Bytes map =
+          BenchMapEntry(MapName(i), scale.brushes_per_map, palette, random.Next(), &counts, i < kMapsWithDuplicators);
       into.Add(MapName(i), EntryType::kMap, map);
       installation.brushes += counts.brushes;
       installation.faces += counts.faces;

@@ -22,6 +22,7 @@ struct RoomBuilder {
   BenchMapCounts& counts;
   Vector3 corner;  // the room's lowest corner
   std::size_t brushes_left;
+  bool duplicators = true;
 
   const std::string& Texture() {
     return textures[static_cast<std::size_t>(random.Below(static_cast<int>(textures.size())))];
@@ -144,14 +145,15 @@ struct RoomBuilder {
 
   // Pillars and a light that a duplicator repeats about the room's centre.
   test::MapRecord DuplicatedPillars() {
-    ++counts.duplicators;
+    if (duplicators) ++counts.duplicators;
     ++counts.groups;
     const Vector3 centre{corner.x + kRoomSize / 2, corner.y + kRoomSize / 2, corner.z};
     const std::string origin = "origin=" + std::to_string(static_cast<int>(centre.x)) + " " +
                                std::to_string(static_cast<int>(centre.y)) + " 0";
     std::string keys = random.Chance(0.5) ? "count=3\r\nangle=90\r\n" + origin : "count=3\r\nsym=XY\r\n" + origin;
     if (random.Chance(0.3)) keys += "\r\noffset=0 0 " + std::to_string(8 * random.Below(3));
-    std::vector<test::MapRecord> children = {test::Duplicator(keys)};
+    std::vector<test::MapRecord> children;
+    if (duplicators) children.push_back(test::Duplicator(keys));
     children.push_back(Column({centre.x + 192, centre.y + 192, centre.z}, 16, 256));
     children.push_back(TurnedBox({centre.x + 192, centre.y + 128, centre.z + 8}, {24, 8, 8}, 30));
     children.push_back(Light({centre.x + 160, centre.y + 160, centre.z + 200}));
@@ -201,7 +203,7 @@ struct RoomBuilder {
 }  // namespace
 
 test::Bytes BenchMapEntry(std::string_view name, std::size_t brushes, const std::vector<std::string>& textures,
-                          std::uint64_t seed, BenchMapCounts* counts) {
+                          std::uint64_t seed, BenchMapCounts* counts, bool duplicators) {
   BenchRandom random(seed);
   BenchMapCounts counted;
   counted.entities = 1;
@@ -209,7 +211,7 @@ test::Bytes BenchMapEntry(std::string_view name, std::size_t brushes, const std:
   for (int room = 0; counted.brushes < brushes; ++room) {
     const Vector3 corner{(room % kRoomsPerRow - kRoomsPerRow / 2) * kRoomSize,
                          (room / kRoomsPerRow - kRoomsPerRow / 2) * kRoomSize, 0};
-    RoomBuilder builder{random, textures, counted, corner, brushes - counted.brushes};
+    RoomBuilder builder{random, textures, counted, corner, brushes - counted.brushes, duplicators};
     world.push_back(builder.Room(room));
   }
   RoomBuilder last{random, textures, counted, {0, 0, 0}, 0};

@@ -23,8 +23,9 @@ struct BenchMapCounts {
 // each (groups holding axial boxes, boxes and columns turned about the vertical, ramps with
 // slanted faces), lights, monsters, items and doors, and in some rooms a duplicator that rotates
 // or mirrors a few pillars and a light about the room's centre. `textures` are the names the
-// faces take, in the letter case given. The same seed gives the same bytes.
+// faces take, in the letter case given. The same seed gives the same bytes. Without
+// `duplicators` the pillars stand once, as the same groups without their duplicator record.
 test::Bytes BenchMapEntry(std::string_view name, std::size_t brushes, const std::vector<std::string>& textures,
-                          std::uint64_t seed, BenchMapCounts* counts = nullptr);
+                          std::uint64_t seed, BenchMapCounts* counts = nullptr, bool duplicators = true);
 
 }  // namespace bldosrt::bench
