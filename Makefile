@@ -84,7 +84,11 @@ package: build
 
 # The stage benchmarks with their floors, the compiler beside fteqcc, whole runs at x1, x4 and
 # x16 against the I/O floor (bench/RESULTS.md keeps the latest figures), and whole runs with and
-# without the live screen.
+# without the live screen. BENCH_X64=1 adds whole runs at x64 (4.6 GB of packages, and as much
+# again written by each run); BENCH_DATA=DIRECTORY puts the packages there instead of in
+# build-bench/bench-packages (a directory in /dev/shm keeps such runs off a slow disk).
+BENCH_X64 ?=
+BENCH_DATA ?=
 bench:
 	@cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBLDOSRT_BENCH=ON >/dev/null
 	@cmake --build $(BUILD)-bench -j $(JOBS) --target bldosrt_bench bldosrt bldosrt_whole_run_bench \
@@ -92,7 +96,7 @@ bench:
 	@$(BUILD)-bench/bldosrt_bench
 	@$(BUILD)-bench/bldosrt_compile_side_by_side
 	@$(BUILD)-bench/bldosrt_locals_side_by_side
-	@$(BUILD)-bench/bldosrt_scale_run
+	@$(BUILD)-bench/bldosrt_scale_run $(if $(BENCH_X64),--x64) $(if $(BENCH_DATA),--data $(BENCH_DATA))
 	@$(BUILD)-bench/bldosrt_whole_run_bench
 
 clean:

@@ -93,6 +93,17 @@ void RemoveUntimed(benchmark::State& state, const std::string& path) {
   state.ResumeTiming();
 }
 
+void GiveFreshBudget(Console& console, std::int64_t input_bytes) {
+  console.output_budget = OutputBudget([&console] { FatalError(console, kTooMuchOutput); });
+  console.output_budget.CountInput(input_bytes);
+}
+
+void FreshBudgetUntimed(benchmark::State& state, Console& console) {
+  state.PauseTiming();
+  GiveFreshBudget(console);
+  state.ResumeTiming();
+}
+
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   for (std::size_t done = 0; out >= 0 && done < bytes.size();) {

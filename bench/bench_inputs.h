@@ -2,11 +2,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "bench_package/bench_installation.h"
 #include "package_file/package_format.h"
+#include "screen/message_log.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
 
@@ -36,6 +38,12 @@ void CopyFile(const std::string& from, const std::string& to);
 // Removes a file outside the timing: a run writes into a freshly cleared working directory, so
 // each iteration writes a new file rather than cutting the last one's pages away.
 void RemoveUntimed(benchmark::State& state, const std::string& path);
+// Gives the console the fresh output budget of a new run that has read `input_bytes` (its
+// package): every iteration stands for one run, and the budget of one console would otherwise add
+// up the writes of all of them.
+void GiveFreshBudget(Console& console, std::int64_t input_bytes = 0);
+// The same, untimed.
+void FreshBudgetUntimed(benchmark::State& state, Console& console);
 // Writes bytes to a file in 64 KB blocks.
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

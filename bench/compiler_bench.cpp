@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bench_inputs.h"
 #include "bench_package/bench_installation.h"
 #include "bench_package/bench_quakec.h"
 #include "compiler/compile_patches.h"
@@ -79,6 +80,7 @@ void BM_CompilePatches(benchmark::State& state) {
     std::vector<std::string> bindings;
     ReadStream source;
     source.Open(inputs.base_path);
+    GiveFreshBudget(screen.console);
     state.ResumeTiming();
     CompilePatches(screen.console, patches, source, inputs.dir / "progs.dat", bindings, 100);
   }

@@ -7,11 +7,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "bench_inputs.h"
 #include "mapgen/map_format.h"
 #include "mapgen/map_writer.h"
 #include "platform/memory_terminal.h"
@@ -97,6 +99,7 @@ void WriteLargeMap(benchmark::State& state, bool in_entity, Layout layout) {
     // A run writes each map into a freshly cleared working directory.
     state.PauseTiming();
     std::remove((dir / "large.map").c_str());
+    bench::GiveFreshBudget(console, static_cast<std::int64_t>(std::filesystem::file_size(dir / "large.blx")));
     state.ResumeTiming();
     ResetPeakMemory();
     const long before = StatusKilobytes("VmRSS:");

@@ -59,6 +59,7 @@ void BM_BuildTextureWad(benchmark::State& state) {
   const std::string path = run.out + "/Brimlock.wad";
   for (auto _ : state) {
     RemoveUntimed(state, path);
+    FreshBudgetUntimed(state, run.console);
     BuildTextureWad(run.console, run.run.texture_list, run.run.QuakeDirectory, path, run.run.used_textures);
   }
   state.SetBytesProcessed(state.iterations() * FileBytes(path));
@@ -90,6 +91,7 @@ void RebuildBench(benchmark::State& state, bool left_out) {
   const PackageEntry entry = BspEntry(left_out);
   for (auto _ : state) {
     RemoveUntimed(state, path);
+    FreshBudgetUntimed(state, run.console);
     RebuildEntry(run, entry, path);
   }
   state.SetBytesProcessed(state.iterations() * FileBytes(path));
