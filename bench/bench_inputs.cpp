@@ -98,9 +98,9 @@ void GiveFreshBudget(Console& console, std::int64_t input_bytes) {
   console.output_budget.CountInput(input_bytes);
 }
 
-void FreshBudgetUntimed(benchmark::State& state, Console& console) {
+void FreshBudgetUntimed(benchmark::State& state, Console& console, std::int64_t input_bytes) {
   state.PauseTiming();
-  GiveFreshBudget(console);
+  GiveFreshBudget(console, input_bytes);
   state.ResumeTiming();
 }
 

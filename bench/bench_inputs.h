@@ -43,7 +43,7 @@ void RemoveUntimed(benchmark::State& state, const std::string& path);
 // up the writes of all of them.
 void GiveFreshBudget(Console& console, std::int64_t input_bytes = 0);
 // The same, untimed.
-void FreshBudgetUntimed(benchmark::State& state, Console& console);
+void FreshBudgetUntimed(benchmark::State& state, Console& console, std::int64_t input_bytes = 0);
 // Writes bytes to a file in 64 KB blocks.
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

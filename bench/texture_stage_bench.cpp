@@ -42,6 +42,7 @@ TextureRun& Run() {
     run->run.QuakeDirectory = x1.installation.quake;
     run->package.Open(x1.Package());
     run->run.package.PackageStream = &run->package;
+    GiveFreshBudget(run->console, run->package.Size());
     std::vector<PackageEntry> entries = x1.Entries(EntryType::kTextureDef);
     for (const PackageEntry& map : x1.Entries(EntryType::kMap)) entries.push_back(map);
     ExtractEntries(run->run, run->state, entries);
@@ -59,7 +60,7 @@ void BM_BuildTextureWad(benchmark::State& state) {
   const std::string path = run.out + "/Brimlock.wad";
   for (auto _ : state) {
     RemoveUntimed(state, path);
-    FreshBudgetUntimed(state, run.console);
+    FreshBudgetUntimed(state, run.console, run.package.Size());
     BuildTextureWad(run.console, run.run.texture_list, run.run.QuakeDirectory, path, run.run.used_textures);
   }
   state.SetBytesProcessed(state.iterations() * FileBytes(path));
@@ -91,7 +92,7 @@ void RebuildBench(benchmark::State& state, bool left_out) {
   const PackageEntry entry = BspEntry(left_out);
   for (auto _ : state) {
     RemoveUntimed(state, path);
-    FreshBudgetUntimed(state, run.console);
+    FreshBudgetUntimed(state, run.console, run.package.Size());
     RebuildEntry(run, entry, path);
   }
   state.SetBytesProcessed(state.iterations() * FileBytes(path));
