@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/streams.h"
@@ -97,6 +98,8 @@ struct TextureList {
   // The archives (or plain files) of those maps kept open, at most a few: Quake's maps lie in one
   // or two archives, and each open stream holds a buffer.
   std::vector<QuakeFileStream> open_quake_files;
+  // The directory of the package textures' files as a DOS name and its host path, resolved once.
+  std::pair<std::string, std::string> package_texture_directory;
 };
 
 // Loads TextureList from BLDOSRT.TEX in the current directory unless it is loaded already;

@@ -6,6 +6,7 @@
 #include "install/names.h"
 #include "install/quake_files.h"
 #include "platform/char_arrays.h"
+#include "platform/dos_files.h"
 #include "textures/texture_lump.h"
 
 namespace bldosrt {
@@ -14,9 +15,40 @@ namespace {
 // The files of Quake's data that stay open through the run.
 constexpr std::size_t kOpenQuakeFiles = 4;
 
-bool OpenPackageTexture(std::string_view quake_directory, std::string_view location, TextureSource& source) {
+// A file name that stands on the host as it is written: ASCII letters, digits and ".", "_", "-".
+bool PlainHostName(std::string_view name) {
+  if (name.empty()) return false;
+  for (const char c : name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                       c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return name != "." && name != "..";
+}
+
+// Opens a package texture's file. The lookup of a name takes the entry of exactly that name
+// first, so a file of the directory that holds the temporary textures is tried by that name
+// under the directory's host path, resolved once in the run; only a name not found so goes
+// through the lookup ignoring case, as every name did.
+bool OpenPackageFile(TextureList& list, const std::string& dos_name, ReadStream& stream) {
+  const std::size_t separator = dos_name.find_last_of('\\');
+  const std::string_view file = std::string_view(dos_name).substr(separator + 1);
+  if (separator != std::string::npos && PlainHostName(file)) {
+    const std::string directory = dos_name.substr(0, separator);
+    if (list.package_texture_directory.first != directory) {
+      list.package_texture_directory = {directory, HostPath(directory)};
+    }
+    if (stream.OpenHostPath(list.package_texture_directory.second + "/" + std::string(file))) return true;
+  }
+  return stream.Open(dos_name);
+}
+
+bool OpenPackageTexture(TextureList& list, std::string_view quake_directory, std::string_view location,
+                        TextureSource& source) {
   auto stream = std::make_unique<ReadStream>();
-  if (!stream->Open(std::string(quake_directory) + "\\BrlkExec" + std::string(location))) return false;
+  if (!OpenPackageFile(list, std::string(quake_directory) + "\\BrlkExec" + std::string(location), *stream)) {
+    return false;
+  }
   source.header = ReadMiptexHeader(*stream);
   source.end = stream->Size();
   source.stream = stream.get();
@@ -92,7 +124,7 @@ bool OpenMapTexture(Console& console, TextureList& list, std::string_view quake_
 
 bool OpenTextureSource(Console& console, TextureList& list, std::string_view quake_directory,
                        std::string_view location, std::string_view name, TextureSource& source) {
-  if (!location.empty() && location.front() == '\\') return OpenPackageTexture(quake_directory, location, source);
+  if (!location.empty() && location.front() == '\\') return OpenPackageTexture(list, quake_directory, location, source);
   return OpenMapTexture(console, list, quake_directory, location, name, source);
 }
 

@@ -56,6 +56,17 @@ TEST_F(CopyTextureTest, APackageTextureWinsAndKeepsItsOwnName) {
   EXPECT_EQ(Copy("stone"), MiptexRecord(Miptex{"stone", 16, 16, 2}));
 }
 
+// A package texture's file is tried by its exact name first; one that lies there in another
+// letter case (a file definition may have written it so) is still found, as any name is.
+TEST_F(CopyTextureTest, APackageTextureFileInAnotherLetterCaseIsFound) {
+  WriteList({"moss=\\temp\\tex2.tmp", "wall=\\temp\\tex1.tmp"});
+  WriteTempTexture(1, MiptexRecord(Miptex{"wall", 16, 16, 5}));
+  WriteFile(Work("temp/TEX2.TMP"), MiptexRecord(Miptex{"moss", 16, 32, 6}));
+  EXPECT_EQ(Copy("wall"), MiptexRecord(Miptex{"wall", 16, 16, 5}));
+  EXPECT_EQ(Copy("moss"), MiptexRecord(Miptex{"moss", 16, 32, 6}));
+  EXPECT_EQ(Copy("wall"), MiptexRecord(Miptex{"wall", 16, 16, 5}));
+}
+
 TEST_F(CopyTextureTest, AMapTextureIsFoundIgnoringCaseAndTakesTheRequestedName) {
   WriteList({"*water0=e1m2", "+0slime=e1m2", "lava*=e1m2", "rock=e1m2", "sixteen_chars_ab=e1m2"});
   WritePak(
