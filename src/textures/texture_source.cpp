@@ -7,6 +7,7 @@
 #include "install/quake_files.h"
 #include "platform/char_arrays.h"
 #include "platform/dos_files.h"
+#include "platform/host_file.h"
 #include "textures/texture_lump.h"
 
 namespace bldosrt {
@@ -38,7 +39,7 @@ bool OpenPackageFile(TextureList& list, const std::string& dos_name, ReadStream&
     if (list.package_texture_directory.first != directory) {
       list.package_texture_directory = {directory, HostPath(directory)};
     }
-    if (stream.OpenHostPath(list.package_texture_directory.second + "/" + std::string(file))) return true;
+    if (stream.OpenHostPath(JoinHostPath(list.package_texture_directory.second, std::string(file)))) return true;
   }
   return stream.Open(dos_name);
 }
