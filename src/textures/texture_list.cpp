@@ -59,7 +59,9 @@ bool KeyLess(std::string_view name, std::string_view other) {
   }
   if (name.size() == other.size()) return false;
   // One name goes on where the other's key has its "=".
-  if (name.size() < other.size()) return static_cast<unsigned char>(kKeyEnd) < static_cast<unsigned char>(other[common]);
+  if (name.size() < other.size()) {
+    return static_cast<unsigned char>(kKeyEnd) < static_cast<unsigned char>(other[common]);
+  }
   return static_cast<unsigned char>(name[common]) < static_cast<unsigned char>(kKeyEnd);
 }
 
@@ -103,24 +105,26 @@ void PackageTextures::Register(const std::vector<PackageTexture>& textures) {
   });
   std::vector<Entry> merged;
   merged.reserve(entries_.size() + added.size());
-  auto existing = entries_.begin();
+  auto existing = entries_.cbegin();
   for (const std::size_t i : order) {
     const std::string_view name = NameOf(added[i]);
-    const auto place = std::lower_bound(existing, entries_.end(), name, [&](const Entry& entry, std::string_view wanted) {
-      return KeyLess(NameOf(entry), wanted);
-    });
+    const auto place = FirstNotBefore(existing, name);
     merged.insert(merged.end(), existing, place);
     existing = place;
     merged.push_back(added[i]);
   }
-  merged.insert(merged.end(), existing, entries_.end());
+  merged.insert(merged.end(), existing, entries_.cend());
   entries_ = std::move(merged);
 }
 
+std::vector<PackageTextures::Entry>::const_iterator PackageTextures::FirstNotBefore(
+    std::vector<Entry>::const_iterator from, std::string_view name) const {
+  return std::lower_bound(from, entries_.cend(), name,
+                          [&](const Entry& entry, std::string_view wanted) { return KeyLess(NameOf(entry), wanted); });
+}
+
 std::optional<std::int16_t> PackageTextures::Find(std::string_view name) const {
-  const auto place = std::lower_bound(entries_.begin(), entries_.end(), name, [&](const Entry& entry, std::string_view wanted) {
-    return KeyLess(NameOf(entry), wanted);
-  });
+  const auto place = FirstNotBefore(entries_.begin(), name);
   if (place == entries_.end() || NameOf(*place) != name) return std::nullopt;
   return place->number;
 }

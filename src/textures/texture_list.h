@@ -79,7 +79,12 @@ class PackageTextures {
     std::uint16_t length = 0;
     std::int16_t number = 0;
   };
-  std::string_view NameOf(const Entry& entry) const { return std::string_view(names_).substr(entry.offset, entry.length); }
+  std::string_view NameOf(const Entry& entry) const {
+    return std::string_view(names_).substr(entry.offset, entry.length);
+  }
+  // The first entry from `from` on whose key is not less than name + "=".
+  std::vector<Entry>::const_iterator FirstNotBefore(std::vector<Entry>::const_iterator from,
+                                                    std::string_view name) const;
 
   std::string names_;
   std::vector<Entry> entries_;
