@@ -214,6 +214,7 @@ TEST_F(DosFilesTest, CreatingManyNamesInOneDirectoryReadsItOnce) {
 // A kept listing of thousands of names follows removals and new names as it grows, without
 // reading the directory again, and answers each name ignoring case.
 TEST_F(DosFilesTest, AKeptListingOfThousandsOfNamesFollowsRemovals) {
+  if (!test::Host().letter_case_kept) GTEST_SKIP() << test::kLetterCaseIgnored;
   MakeDirs(dir_ / "many");
   for (int i = 1; i <= 2000; ++i) {
     WriteStream output;
