@@ -8,7 +8,8 @@ FUZZ_JOBS ?= 2
 # A sanitizer report ends the process that made it with a failure.
 SANITIZER_OPTIONS = detect_leaks=1:halt_on_error=1
 
-.PHONY: all build deps test test-sanitize windows test-windows fuzz demo bench install package clean
+.PHONY: all build deps test test-sanitize windows test-windows test-windows-e2e fuzz demo demo-windows bench install \
+  package package-windows clean
 
 all: build
 
@@ -57,6 +58,17 @@ test-windows: windows
 	  { echo "test-windows: the failed tests once more, one at a time (under load a wine process at times ends before the test starts)"; \
 	    $(WINE_ENV) ctest --rerun-failed --output-on-failure; }; }; status=$$?; \
 	  $(WINE_ENV) wineserver -k; exit $$status
+	@$(MAKE) --no-print-directory test-windows-e2e
+
+# The Windows programs in the wine console, driven in tmux as a player drives them, and BL.BAT
+# under wine's cmd.exe with the sample's stand-ins (tests/e2e_windows/, built for this system).
+test-windows-e2e: build windows
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_standins
+	@cmake --build $(BUILD) -j $(JOBS) --target bldosrt_windows_e2e_tests
+	@mkdir -p $(WINDOWS_BUILD)/wine-prefix; [ -f $(WINDOWS_BUILD)/wine-prefix/system.reg ] || $(WINE_ENV) wineboot -i >/dev/null 2>&1
+	@$(WINE_ENV) wineserver -p
+	@BLDOSRT_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) $(BUILD)/bldosrt_windows_e2e_tests --gtest_brief=1; \
+	  status=$$?; $(WINE_ENV) wineserver -k; exit $$status
 
 # Every harness of fuzz/ for FUZZ_SECONDS (libFuzzer with the sanitizers, built with clang), from
 # the seeds that the fixture builders make and the corpus kept from earlier runs.
@@ -72,6 +84,16 @@ demo: deps build
 	@rm -rf $(BUILD)/sample && $(BUILD)/make_sample $(BUILD)/sample >/dev/null
 	@cd $(BUILD)/sample && BLDOSRT="$(abspath $(BUILD))/bldosrt" "$(CURDIR)/dist/bl" castle; status=$$?; \
 	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT; exit $$status
+
+# Plays the Windows sample under wine in this terminal: BL.BAT under wine's cmd.exe runs
+# bldosrt.exe, then the sample's stand-in map tools and engine; ends with BL.BAT's exit status.
+demo-windows: build windows
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_standins
+	@rm -rf $(BUILD)/sample-windows && $(BUILD)/make_sample --windows $(WINDOWS_BUILD) $(BUILD)/sample-windows >/dev/null
+	@mkdir -p $(WINDOWS_BUILD)/wine-prefix
+	@cd $(BUILD)/sample-windows && $(WINE_ENV) wine cmd /c BL.BAT castle; status=$$?; \
+	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT; \
+	  $(WINE_ENV) wineserver -k; exit $$status
 
 # Installs bldosrt, bl and bldosrt-texture-list into $(PREFIX)/bin, the man pages and the
 # documentation with the example BL.BAT below $(PREFIX)/share; DESTDIR stages it elsewhere.
@@ -98,6 +120,13 @@ bench:
 	@$(BUILD)-bench/bldosrt_locals_side_by_side
 	@$(BUILD)-bench/bldosrt_scale_run $(if $(BENCH_X64),--x64) $(if $(BENCH_DATA),--data $(BENCH_DATA))
 	@$(BUILD)-bench/bldosrt_whole_run_bench
+
+# The zip for Windows players, $(BUILD)/bldosrt-VERSION-win64.zip: bldosrt.exe,
+# bldosrt-texture-list.exe, BL.BAT and README.txt.
+package-windows: windows
+	@mkdir -p $(BUILD)
+	@cd $(WINDOWS_BUILD) && cpack -G ZIP -B $(abspath $(BUILD)) >/dev/null && \
+	  echo "written: $$(ls $(abspath $(BUILD))/bldosrt-*-win64.zip)"
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-windows

@@ -4,6 +4,11 @@
 // Quake directory; and the level castle.blx with the armoury.blx it links, which between them hold
 // every kind of entry the run-time handles. `bl castle` in it plays the whole loop: the stand-ins
 // say what they would do.
+//
+// make_sample --windows PROGRAMS DIR writes the same sample for the Windows programs under wine:
+// bldosrt.exe and bldosrt-texture-list.exe from the Windows build PROGRAMS beside the real
+// dist/windows/BL.BAT, and the stand-ins that build made (PROGRAMS/standins/) as quake.exe,
+// qbsp.exe, vis.exe and light.exe. `wine cmd /c BL.BAT castle` in it plays the whole loop.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -100,6 +105,51 @@ void WriteStandIns(const std::string& quake, const std::string& tools) {
   WriteProgram(tools + "/light", "echo \"light (stand-in): would light $1.bsp\"\n");
 }
 
+// The Windows sample's programs: the run-time and the texture lister beside BL.BAT, and the
+// stand-ins made by the Windows build.
+void CopyWindowsPrograms(const std::string& programs, const std::string& root, const std::string& quake,
+                         const std::string& tools) {
+  namespace fs = std::filesystem;
+  const auto copy = [](const std::string& from, const std::string& to) {
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  };
+  copy(programs + "/bldosrt.exe", root + "/bldosrt.exe");
+  copy(programs + "/bldosrt-texture-list.exe", root + "/bldosrt-texture-list.exe");
+  copy(programs + "/standins/quake.exe", quake + "/quake.exe");
+  for (const char* tool : {"qbsp", "vis", "light"}) {
+    copy(programs + "/standins/" + tool + ".exe", tools + "/" + tool + ".exe");
+  }
+}
+
+// A host directory as the Windows programs under wine name it: on the drive Z:, which holds the
+// whole host file system.
+std::string WineDirectory(const std::string& host) {
+  std::string name = "Z:" + host;
+  for (char& c : name) c = c == '/' ? '\\' : c;
+  return name;
+}
+
+// The shipped BL.BAT with its two settings naming the sample's directories.
+std::string WindowsBatch(const std::string& quake, const std::string& tools) {
+  const std::string shipped = ReadText(std::string(BLDOSRT_SOURCE_DIR) + "/dist/windows/BL.BAT");
+  std::string batch;
+  std::size_t start = 0;
+  while (start < shipped.size()) {
+    std::size_t end = shipped.find('\n', start);
+    end = end == std::string::npos ? shipped.size() : end + 1;
+    const std::string line = shipped.substr(start, end - start);
+    if (line.starts_with("set QUAKE=")) {
+      batch += "set QUAKE=" + WineDirectory(quake) + "\r\n";
+    } else if (line.starts_with("set TOOLDIR=")) {
+      batch += "set TOOLDIR=" + WineDirectory(tools) + "\r\n";
+    } else {
+      batch += line;
+    }
+    start = end;
+  }
+  return batch;
+}
+
 void WriteCastle(const std::string& root) {
   const DescriptionTexts description{
       "Title=The Castle\r\nFileName=castle.bsp\r\nAuthor=A. Builder\r\nSP=yes\r\nC=yes\r\nQC=yes\r\n"
@@ -127,16 +177,27 @@ void WriteCastle(const std::string& root) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string given = argc > 1 ? argv[1] : "build/sample";
+  std::string windows_programs;
+  int first = 1;
+  if (argc > 2 && std::string(argv[1]) == "--windows") {
+    windows_programs = argv[2];
+    first = 3;
+  }
+  const std::string given = argc > first ? argv[first] : "build/sample";
   mkdir(given.c_str(), 0777);
   // BL.BAT names the directories in full, since the program runs from the sample directory.
   const std::string root = std::filesystem::absolute(given).lexically_normal().string();
   const std::string quake = root + "/quake";
   const std::string tools = root + "/tools";
   for (const std::string& dir : {root, quake, quake + "/id1", tools}) mkdir(dir.c_str(), 0777);
-  WriteStandIns(quake, tools);
+  if (windows_programs.empty()) {
+    WriteStandIns(quake, tools);
+    WriteFile(root + "/BL.BAT", "@echo off\r\nset QUAKE=" + quake + "\r\nset TOOLDIR=" + tools + "\r\n");
+  } else {
+    CopyWindowsPrograms(windows_programs, root, quake, tools);
+    WriteFile(root + "/BL.BAT", WindowsBatch(quake, tools));
+  }
   WriteFile(quake + "/id1/pak0.pak", PakArchive({{"progs.dat", BaseProgram()}, {"maps/start.bsp", QuakeStartMap()}}));
-  WriteFile(root + "/BL.BAT", "@echo off\r\nset QUAKE=" + quake + "\r\nset TOOLDIR=" + tools + "\r\n");
   WriteFile(root + "/BLDOSRT~.BAT", "@echo off\r\n");
   // The list a player's own set-up makes, as `bl` makes it when BLDOSRT.TEX is missing.
   WriteTextureListFile(MakeTextureList(quake).list, root + "/BLDOSRT.TEX");

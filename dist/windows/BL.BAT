@@ -1,0 +1,222 @@
+@echo off
+rem BL.BAT plays Brimlock levels on Windows: BL NAME... runs the run-time bldosrt.exe on the level
+rem packages NAME (NAME.blx), then does what the one line it appended to BLDOSRT~.BAT asks:
+rem rebuild the maps with qbsp, vis and light and start Quake on the level, or stop. Keep it in
+rem one folder with bldosrt.exe, bldosrt-texture-list.exe and the packages, and run it from there.
+rem
+rem bldosrt.exe reads the QUAKE and TOOLDIR lines below and writes a corrected directory back
+rem when it has to ask for one. ENGINE names the engine to start instead of quake.exe: a program
+rem in the Quake folder (quakespasm.exe, ironwail.exe, ...) or a full path.
+rem
+rem Exit codes: 0 the level was played or the player stopped; 1 a rebuild or the launch failed, or
+rem a program it needs is missing; 2 a usage error; any other code is the run-time's own.
+setlocal EnableExtensions DisableDelayedExpansion
+set QUAKE=C:\Quake
+set TOOLDIR=C:\Quake\tools
+set ENGINE=
+
+if "%QUAKE:~-1%"=="\" set "QUAKE=%QUAKE:~0,-1%"
+if "%TOOLDIR:~-1%"=="\" set "TOOLDIR=%TOOLDIR:~0,-1%"
+if "%~1"=="" goto :usage
+if "%~1"=="/?" goto :help
+if /i "%~1"=="/stop" exit /b 0
+if /i "%~1"=="/b" goto :exit_line
+if /i "%~1"=="/q" goto :exit_line
+
+rem Package names: each is checked before anything runs.
+call :check_packages %*
+if errorlevel 1 exit /b 2
+set "runtime=%~dp0bldosrt.exe"
+set "lister=%~dp0bldosrt-texture-list.exe"
+if not exist "%runtime%" goto :no_runtime
+if exist BLDOSRT.TEX goto :start_runtime
+if not exist "%lister%" goto :no_lister
+"%lister%" "%QUAKE%"
+if errorlevel 1 goto :no_texture_list
+
+:start_runtime
+echo @echo off> BLDOSRT~.BAT
+if errorlevel 1 goto :no_exit_batch
+rem bldosrt.exe may rewrite this file while it runs; cmd.exe has read this whole line by then, and
+rem finds the label again by its name.
+"%runtime%" %* & goto :runtime_ended
+:runtime_ended
+if errorlevel 1 exit /b %errorlevel%
+rem The exit line runs as the last line of BLDOSRT~.BAT: BL.BAT starts again with its arguments.
+BLDOSRT~.BAT
+
+rem The arguments of the exit line: /b NAME for each map to rebuild, then /q and the engine's
+rem arguments; or /stop.
+:exit_line
+set "rebuilds="
+set "launch="
+set "engine_arguments="
+:exit_word
+if "%~1"=="" goto :find_programs
+if /i "%~1"=="/stop" exit /b 0
+if /i "%~1"=="/q" goto :launch_words
+if /i not "%~1"=="/b" goto :unknown_word
+call :safe_name "%~2"
+if errorlevel 1 exit /b 1
+set "rebuilds=%rebuilds% %~2"
+shift
+shift
+goto :exit_word
+:launch_words
+set "launch=yes"
+shift
+:engine_word
+if "%~1"=="" goto :find_programs
+set "engine_arguments=%engine_arguments% %1"
+shift
+goto :engine_word
+
+rem Every program that the line asks for is found before any of them runs.
+:find_programs
+if not defined rebuilds goto :find_engine
+rem wine's cmd.exe takes no || after a call: each result is tested on its own line.
+call :need_tool qbsp
+if errorlevel 1 exit /b 1
+call :need_tool vis
+if errorlevel 1 exit /b 1
+call :need_tool light
+if errorlevel 1 exit /b 1
+:find_engine
+if not defined launch goto :rebuild
+if not defined ENGINE set "ENGINE=quake.exe"
+set "engine=%QUAKE%\%ENGINE%"
+if exist "%engine%" goto :rebuild
+set "engine=%ENGINE%"
+if exist "%engine%" goto :rebuild
+>&2 echo BL: no %ENGINE% in %QUAKE% (set ENGINE= in BL.BAT may name the engine)
+exit /b 1
+
+rem qbsp finds the map's WAD (its key "gfx/Brimlock.wad") beside the .map in the ericw-tools
+rem family and from where it runs in id's tools: a copy in maps\gfx, there while the maps are
+rem rebuilt, serves both. A working directory that already holds maps\gfx is left as it is.
+:rebuild
+if not defined rebuilds goto :launch
+set "maps=%QUAKE%\BrlkExec\maps"
+set "wad_copy="
+if exist "%maps%\gfx" goto :rebuild_maps
+if not exist "%QUAKE%\BrlkExec\gfx\Brimlock.wad" goto :rebuild_maps
+mkdir "%maps%\gfx"
+if errorlevel 1 goto :rebuild_maps
+set "wad_copy=yes"
+copy /y "%QUAKE%\BrlkExec\gfx\Brimlock.wad" "%maps%\gfx\" >nul
+:rebuild_maps
+call :rebuild_each %rebuilds%
+set "status=%errorlevel%"
+if defined wad_copy del "%maps%\gfx\Brimlock.wad"
+if defined wad_copy rmdir "%maps%\gfx"
+if not "%status%"=="0" exit /b 1
+
+rem The key bindings that the run-time wrote are executed before the level starts; a level without
+rem any leaves the file empty.
+:launch
+if not defined launch exit /b 0
+set "arguments=-game BrlkExec"
+set "config=%QUAKE%\BrlkExec\BrlkExec.cfg"
+if exist "%config%" for %%c in ("%config%") do if %%~zc GTR 0 set "arguments=%arguments% +exec BrlkExec.cfg"
+pushd "%QUAKE%"
+if errorlevel 1 exit /b 1
+"%engine%" %arguments%%engine_arguments%
+set "status=%errorlevel%"
+popd
+if "%status%"=="0" exit /b 0
+>&2 echo BL: %engine% ended with exit code %status%
+exit /b 1
+
+:rebuild_each
+if "%~1"=="" exit /b 0
+echo BL: rebuilding %~1
+pushd "%maps%"
+if errorlevel 1 goto :rebuild_failed
+call :run_tools %~1
+set "status=%errorlevel%"
+popd
+if not "%status%"=="0" goto :rebuild_failed
+shift
+goto :rebuild_each
+:rebuild_failed
+>&2 echo BL: rebuilding %~1 failed
+exit /b 1
+:run_tools
+"%TOOLDIR%\qbsp.exe" %1.map
+if errorlevel 1 exit /b 1
+"%TOOLDIR%\vis.exe" %1
+if errorlevel 1 exit /b 1
+"%TOOLDIR%\light.exe" %1
+exit /b %errorlevel%
+
+rem Stops with one line when a package named on the command line does not exist. Its file name
+rem is completed as the run-time completes it: ".blx" is added when the name has no extension.
+:check_packages
+if "%~1"=="" exit /b 0
+set "package=%~1"
+if "%~x1"=="" set "package=%~1.blx"
+if not exist "%package%" goto :no_package
+shift
+goto :check_packages
+:no_package
+>&2 echo BL: no package %package% in %CD%
+exit /b 1
+
+rem A tool from the tool directory; one line names it when it is missing.
+:need_tool
+if exist "%TOOLDIR%\%1.exe" exit /b 0
+>&2 echo BL: no %1.exe in %TOOLDIR%
+exit /b 1
+
+rem A map name from the exit line: only letters, digits, "_", "-" and ".", as the run-time allows.
+:safe_name
+if "%~1"=="" goto :refuse_name
+for /f "delims=abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.-" %%r in ("%~1") do goto :refuse_name
+exit /b 0
+:refuse_name
+>&2 echo BL: refusing the map name '%~1'
+exit /b 1
+
+:unknown_word
+>&2 echo BL: unknown argument '%~1' in the exit line
+exit /b 1
+
+:no_runtime
+>&2 echo BL: no bldosrt.exe in %~dp0
+exit /b 1
+:no_lister
+>&2 echo BL: no bldosrt-texture-list.exe in %~dp0
+exit /b 1
+:no_texture_list
+>&2 echo BL: BLDOSRT.TEX not made: set QUAKE= in BL.BAT to the Quake folder whose id1 holds Quake's maps
+exit /b 1
+:no_exit_batch
+>&2 echo BL: cannot write BLDOSRT~.BAT in %CD%
+exit /b 1
+
+:help
+call :print_usage
+exit /b 0
+:usage
+call :print_usage 1>&2
+exit /b 2
+:print_usage
+echo Usage: BL NAME...
+echo        BL /?
+echo.
+echo Plays Brimlock levels: runs the run-time bldosrt.exe on the level packages NAME (NAME.blx),
+echo then does what it asks: rebuilds the maps with qbsp, vis and light and starts Quake on the
+echo level, or stops. Run it from the folder that holds BL.BAT, bldosrt.exe and the packages.
+echo.
+echo BL.BAT holds the settings:
+echo   set QUAKE=DIR      the Quake folder, with id1 and quake.exe
+echo   set TOOLDIR=DIR    the folder of qbsp.exe, vis.exe and light.exe
+echo   set ENGINE=NAME    the engine to start instead of quake.exe (quakespasm.exe, ...)
+echo When QUAKE or TOOLDIR names no such folder, bldosrt.exe asks for it and writes the answer back.
+echo BLDOSRT.TEX, the texture list, is made from the Quake folder's maps when it is missing.
+echo.
+echo Example:
+echo   BL castle         plays castle.blx
+echo.
+echo Exit codes: 0 played or stopped, 1 a rebuild or the launch failed, 2 a usage error.
+exit /b 0
