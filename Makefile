@@ -67,7 +67,7 @@ test-windows-e2e: build windows
 	@cmake --build $(BUILD) -j $(JOBS) --target bldosrt_windows_e2e_tests
 	@mkdir -p $(WINDOWS_BUILD)/wine-prefix; [ -f $(WINDOWS_BUILD)/wine-prefix/system.reg ] || $(WINE_ENV) wineboot -i >/dev/null 2>&1
 	@$(WINE_ENV) wineserver -p
-	@BLDOSRT_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) $(BUILD)/bldosrt_windows_e2e_tests --gtest_brief=1; \
+	@BLDOSRT_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) sh tests/e2e_windows/run.sh $(BUILD)/bldosrt_windows_e2e_tests; \
 	  status=$$?; $(WINE_ENV) wineserver -k; exit $$status
 
 # Every harness of fuzz/ for FUZZ_SECONDS (libFuzzer with the sanitizers, built with clang), from

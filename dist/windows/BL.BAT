@@ -26,8 +26,10 @@ if /i "%~1"=="/q" goto :exit_line
 rem Package names: each is checked before anything runs.
 call :check_packages %*
 if errorlevel 1 exit /b 2
-set "runtime=%~dp0bldosrt.exe"
-set "lister=%~dp0bldosrt-texture-list.exe"
+set "here=%~dp0"
+set "here=%here:~0,-1%"
+set "runtime=%here%\bldosrt.exe"
+set "lister=%here%\bldosrt-texture-list.exe"
 if not exist "%runtime%" goto :no_runtime
 if exist BLDOSRT.TEX goto :start_runtime
 if not exist "%lister%" goto :no_lister
@@ -83,11 +85,12 @@ call :need_tool light
 if errorlevel 1 exit /b 1
 :find_engine
 if not defined launch goto :rebuild
+rem (Names of variables ignore letter case: the program found is engine_program.)
 if not defined ENGINE set "ENGINE=quake.exe"
-set "engine=%QUAKE%\%ENGINE%"
-if exist "%engine%" goto :rebuild
-set "engine=%ENGINE%"
-if exist "%engine%" goto :rebuild
+set "engine_program=%QUAKE%\%ENGINE%"
+if exist "%engine_program%" goto :rebuild
+set "engine_program=%ENGINE%"
+if exist "%engine_program%" goto :rebuild
 >&2 echo BL: no %ENGINE% in %QUAKE% (set ENGINE= in BL.BAT may name the engine)
 exit /b 1
 
@@ -120,11 +123,11 @@ set "config=%QUAKE%\BrlkExec\BrlkExec.cfg"
 if exist "%config%" for %%c in ("%config%") do if %%~zc GTR 0 set "arguments=%arguments% +exec BrlkExec.cfg"
 pushd "%QUAKE%"
 if errorlevel 1 exit /b 1
-"%engine%" %arguments%%engine_arguments%
+"%engine_program%" %arguments%%engine_arguments%
 set "status=%errorlevel%"
 popd
 if "%status%"=="0" exit /b 0
->&2 echo BL: %engine% ended with exit code %status%
+>&2 echo BL: %engine_program% ended with exit code %status%
 exit /b 1
 
 :rebuild_each
@@ -182,10 +185,10 @@ exit /b 1
 exit /b 1
 
 :no_runtime
->&2 echo BL: no bldosrt.exe in %~dp0
+>&2 echo BL: no bldosrt.exe in %here%
 exit /b 1
 :no_lister
->&2 echo BL: no bldosrt-texture-list.exe in %~dp0
+>&2 echo BL: no bldosrt-texture-list.exe in %here%
 exit /b 1
 :no_texture_list
 >&2 echo BL: BLDOSRT.TEX not made: set QUAKE= in BL.BAT to the Quake folder whose id1 holds Quake's maps

@@ -74,11 +74,11 @@ class Installation {
   TempDir dir_;
 };
 
-// The same run in-process on the in-memory terminal: the screen shown at the first wait for a key
-// after `keys`, or the final screen when the keys end the run.
-inline TextScreen BufferScreen(const Installation& installation, const std::vector<std::string>& arguments,
+// The same run in-process on the in-memory terminal, in the installation at `root`: the screen
+// shown at the first wait for a key after `keys`, or the final screen when the keys end the run.
+inline TextScreen BufferScreen(const std::string& root, const std::vector<std::string>& arguments,
                                const std::vector<int>& keys = {}) {
-  ScopedChdir chdir(installation.Root());
+  ScopedChdir chdir(root);
   // The exit line that this run may append is not the program's: the batch is put back.
   const bool had_batch = PathExists("BLDOSRT~.BAT");
   const Bytes batch = had_batch ? ReadFile("BLDOSRT~.BAT") : Bytes{};
@@ -91,6 +91,10 @@ inline TextScreen BufferScreen(const Installation& installation, const std::vect
   }
   if (had_batch) WriteFile("BLDOSRT~.BAT", batch);
   return terminal.Shown();
+}
+inline TextScreen BufferScreen(const Installation& installation, const std::vector<std::string>& arguments,
+                               const std::vector<int>& keys = {}) {
+  return BufferScreen(installation.Root(), arguments, keys);
 }
 
 // A locale the program may run in, and how its screen reaches the terminal there.

@@ -1,0 +1,176 @@
+// BL.BAT under wine's cmd.exe in the Windows sample, with the sample's stand-ins: the whole loop
+// from the packages through the run-time to the rebuild and the launch, the exit line's own
+// arguments, and the one line that stops it before anything runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "e2e_windows/wine_fixture.h"
+
+namespace bldosrt::test {
+namespace {
+
+std::string WineName(const std::string& host) {
+  std::string name = "Z:" + host;
+  for (char& c : name) c = c == '/' ? '\\' : c;
+  return name;
+}
+
+class WindowsBatch : public WineEndToEnd {
+ protected:
+  void SetUp() override {
+    WineEndToEnd::SetUp();
+    ASSERT_TRUE(MakeWindowsSample(sample_));
+    // What the run-time leaves for the batch: the maps and textures of castle.
+    MakeDirs(sample_ + "/quake/BrlkExec/maps");
+    MakeDirs(sample_ + "/quake/BrlkExec/gfx");
+    WriteFile(sample_ + "/quake/BrlkExec/maps/castle.map", "{\r\n\"classname\" \"worldspawn\"\r\n\"wad\" \"gfx/Brimlock.wad\"\r\n}\r\n");
+    WriteFile(sample_ + "/quake/BrlkExec/gfx/Brimlock.wad", "WAD2");
+  }
+  BatchResult Batch(const std::vector<std::string>& arguments) {
+    std::vector<std::string> command = {"BL.BAT"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return RunCmd(sample_, command);
+  }
+  std::string Tools() const { return WineName(sample_ + "/tools"); }
+
+  TempDir dir_;
+  std::string sample_ = dir_ / "sample";
+};
+
+constexpr const char* kRebuildAndLaunch =
+    "BL: rebuilding castle\n"
+    "qbsp (stand-in): would compile castle.map into castle.bsp\n"
+    "vis (stand-in): would compute what can be seen from where in castle.bsp\n"
+    "light (stand-in): would light castle.bsp\n";
+
+TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextureList) {
+  const std::string texture_list = ReadText(sample_ + "/BLDOSRT.TEX");
+  std::filesystem::remove(sample_ + "/BLDOSRT.TEX");
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+  // bldosrt-texture-list.exe made the list from the Quake directory before the run-time started.
+  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT.TEX"), texture_list);
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  EXPECT_EQ(Program().Stderr(), "");
+  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT~.BAT"), "@echo off\r\nBL.BAT /b castle /q +map castle\r\n");
+  const std::string shown = Tmux().CaptureText(true);
+  for (const char* line :
+       {"BL: rebuilding castle", "qbsp (stand-in): would compile castle.map into castle.bsp",
+        "vis (stand-in): would compute what can be seen from where in castle.bsp",
+        "light (stand-in): would light castle.bsp",
+        "quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle",
+        "quake (stand-in): BrlkExec.cfg: bind          F5 \"impulse 102\""}) {
+    EXPECT_NE(shown.find(line), std::string::npos) << line << " in:\n" << shown;
+  }
+  // The copy of the WAD beside the maps was there for qbsp only.
+  EXPECT_FALSE(PathExists(sample_ + "/quake/BrlkExec/maps/gfx"));
+}
+
+TEST_F(WindowsBatch, TheExitLineRebuildsEachMapAndLaunchesTheEngineInTheQuakeDirectory) {
+  const BatchResult result = Batch({"/b", "castle", "/q", "+map", "castle"});
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.output, std::string(kRebuildAndLaunch) + "quake (stand-in): would start -game BrlkExec +map castle\n");
+  EXPECT_FALSE(PathExists(sample_ + "/quake/BrlkExec/maps/gfx"));
+}
+
+TEST_F(WindowsBatch, QbspWithoutTheWadBesideTheMapFailsTheRebuildAndNothingIsLaunched) {
+  // A maps\gfx of the level's own stays as it is, and holds no WAD here.
+  MakeDirs(sample_ + "/quake/BrlkExec/maps/gfx");
+  const BatchResult result = Batch({"/b", "castle", "/q", "+map", "castle"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output, "BL: rebuilding castle\n");
+  EXPECT_EQ(result.errors,
+            "qbsp (stand-in): cannot find gfx/Brimlock.wad beside castle.map\nBL: rebuilding castle failed\n");
+  EXPECT_TRUE(PathExists(sample_ + "/quake/BrlkExec/maps/gfx"));
+}
+
+TEST_F(WindowsBatch, TheEngineLineStartsAnotherEngineOfTheQuakeDirectory) {
+  std::filesystem::rename(sample_ + "/quake/quake.exe", sample_ + "/quake/quakespasm.exe");
+  std::string batch = ReadText(sample_ + "/BL.BAT");
+  batch.replace(batch.find("set ENGINE=\r\n"), 13, "set ENGINE=quakespasm.exe\r\n");
+  WriteFile(sample_ + "/BL.BAT", batch);
+  WriteFile(sample_ + "/quake/BrlkExec/BrlkExec.cfg", "bind g \"impulse 100\"\r\n");
+  const BatchResult result = Batch({"/q", "+map", "castle"});
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(result.output,
+            "quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle\n"
+            "quake (stand-in): BrlkExec.cfg: bind g \"impulse 100\"\n");
+}
+
+TEST_F(WindowsBatch, StopEndsWithCodeZeroAndRunsNothing) {
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"/stop"}, std::vector<std::string>{"/b", "castle", "/stop"}}) {
+    const BatchResult result = Batch(arguments);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.errors, "");
+  }
+}
+
+struct MissingCase {
+  const char* name;
+  const char* program;  // removed from the sample, below its directory
+  std::vector<std::string> arguments;
+  const char* line;  // the one line on stderr, after the directory's name where it has one
+};
+void PrintTo(const MissingCase& c, std::ostream* out) { *out << c.name; }
+
+class MissingProgram : public WindowsBatch, public ::testing::WithParamInterface<MissingCase> {};
+
+// Every program that the line asks for is looked for before any runs: the one missing is named
+// and nothing is rebuilt or started.
+TEST_P(MissingProgram, IsNamedInOneLineBeforeAnythingRuns) {
+  const MissingCase& c = GetParam();
+  std::filesystem::remove(sample_ + "/" + c.program);
+  const BatchResult result = Batch(c.arguments);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output, "");
+  const std::string directory = WineName(std::filesystem::path(sample_ + "/" + c.program).parent_path().string());
+  EXPECT_EQ(result.errors, std::string(c.line) + directory + (std::string(c.name) == "Engine"
+                                                                  ? " (set ENGINE= in BL.BAT may name the engine)\n"
+                                                                  : "\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsBatch, MissingProgram,
+    ::testing::Values(MissingCase{"Qbsp", "tools/qbsp.exe", {"/b", "castle", "/q", "+map", "castle"}, "BL: no qbsp.exe in "},
+                      MissingCase{"Light", "tools/light.exe", {"/b", "castle", "/q", "+map", "castle"}, "BL: no light.exe in "},
+                      MissingCase{"Engine", "quake/quake.exe", {"/b", "castle", "/q", "+map", "castle"}, "BL: no quake.exe in "},
+                      MissingCase{"RunTime", "bldosrt.exe", {"castle"}, "BL: no bldosrt.exe in "}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowsBatch, AMissingPackageStopsWithCodeTwoBeforeTheRunTimeStarts) {
+  const std::string batch_before = ReadText(sample_ + "/BLDOSRT~.BAT");
+  const BatchResult result = Batch({"castle", "nowhere"});
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.errors, "BL: no package nowhere.blx in " + WineName(sample_) + "\n");
+  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT~.BAT"), batch_before);
+  EXPECT_FALSE(PathExists(sample_ + "/quake/BrlkExec/castle.TXT"));
+}
+
+TEST_F(WindowsBatch, WithoutANameItPrintsItsUsageAndEndsWithCodeTwo) {
+  const BatchResult usage = Batch({});
+  EXPECT_EQ(usage.exit_code, 2);
+  EXPECT_EQ(usage.output, "");
+  EXPECT_EQ(usage.errors.rfind("Usage: BL NAME...\n", 0), 0u) << usage.errors;
+  const BatchResult help = Batch({"/?"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.output, usage.errors);
+}
+
+TEST_F(WindowsBatch, AMapNameThatTheRunTimeWouldNotWriteIsRefused) {
+  const BatchResult result = Batch({"/b", "a$b", "/q"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output, "");
+  EXPECT_NE(result.errors.find("BL: refusing the map name"), std::string::npos) << result.errors;
+}
+
+}  // namespace
+}  // namespace bldosrt::test

@@ -1,0 +1,209 @@
+// bldosrt.exe in the wine console, driven in tmux at 80 x 25 as a player drives it, its picture
+// compared cell by cell, colours included, with the cell buffer of the same run made in-process.
+#include <gtest/gtest.h>
+
+#include "e2e_windows/wine_fixture.h"
+
+namespace bldosrt::test {
+namespace {
+
+constexpr const char* kTooSmall = "bldosrt needs a terminal of at least 80 x 25.";
+
+// The sample of make demo-windows and, for the cell buffer, the POSIX sample of the same levels
+// (the screens name no directory, so they are the same).
+class WineSample : public WineEndToEnd {
+ protected:
+  void SetUp() override {
+    WineEndToEnd::SetUp();
+    ASSERT_TRUE(MakeWindowsSample(windows_sample_));
+    ASSERT_EQ(RunProgram({MakeSampleBinary(), buffer_sample_}).exit_code, 0);
+  }
+  void StartSample(int columns = 80, int rows = 25) {
+    StartWine(WindowsBuild() + "/bldosrt.exe", {"castle"}, columns, rows, windows_sample_);
+  }
+  TextScreen Buffer(const std::vector<int>& keys = {}) { return BufferScreen(buffer_sample_, {"castle"}, keys); }
+
+  TempDir dir_;
+  std::string windows_sample_ = dir_ / "windows";
+  std::string buffer_sample_ = dir_ / "posix";
+};
+
+TEST_F(WineSample, TheWholeRunShowsTheDescriptionGoAndTheKeyTableAndLeavesTheLastPicture) {
+  StartSample();
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+  const TextScreen description = Buffer();
+  EXPECT_EQ(WaitForConsole(description), "");
+  EXPECT_EQ(Cursor(), CursorOf(description));
+  EXPECT_NE(Tmux().CaptureText().find("║ Title                   : The Castle"), std::string::npos);
+
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+  EXPECT_EQ(WaitForConsole(Buffer({13})), "");
+  const std::string table = Tmux().CaptureText();
+  EXPECT_NE(table.find("║            l   Lantern while held"), std::string::npos) << table;
+  EXPECT_NE(table.find("║           F5   Where am I"), std::string::npos) << table;
+
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0);
+  EXPECT_EQ(Program().Stderr(), "");
+  const std::string batch = ReadText(windows_sample_ + "/BLDOSRT~.BAT");
+  EXPECT_EQ(batch.substr(batch.rfind("BL.BAT")), "BL.BAT /b castle /q +map castle\r\n");
+  // The same run in-process to its end writes the same key bindings.
+  ExpectConsoleGivenBack(Buffer({13, 13}));
+  EXPECT_EQ(ReadText(windows_sample_ + "/quake/BrlkExec/BrlkExec.cfg"),
+            ReadText(buffer_sample_ + "/quake/BrlkExec/BrlkExec.cfg"));
+}
+
+// A key pressed in the key-binding editor's box, as tmux sends it, and the binding it gives.
+struct CaptureCase {
+  const char* name;
+  const char* key;                // tmux's name of the key
+  std::vector<int> dos_keys;      // the same key as the cell buffer's run gets it, when it can
+  const char* bound;              // Quake's name of the key that the binding gets
+};
+void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
+
+class KeyCapture : public WineSample, public ::testing::WithParamInterface<CaptureCase> {
+ protected:
+  // Up twice to the lantern's binding, Enter, the key; then the table as the console shows it.
+  void CaptureOnTheLanternRow(const CaptureCase& c) {
+    StartSample();
+    ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+    Tmux().SendKeys({"Up", "Up", "Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Press the new key")) << Tmux().CaptureText();
+    Tmux().SendKeys({c.key});
+    const std::string name(c.bound);
+    const std::string row = std::string(11 - name.size(), ' ') + name + "   Lantern while held";
+    EXPECT_TRUE(Tmux().WaitUntil([&] {
+      const std::string shown = Tmux().CaptureText();
+      return shown.find(row) != std::string::npos && shown.find("Press the new key") == std::string::npos;
+    })) << Tmux().CaptureText();
+  }
+  void LaunchAndExpectTheBinding(const CaptureCase& c) {
+    Tmux().SendKeys({"Down", "Down", "Enter"});
+    ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+    const std::string config = ReadText(windows_sample_ + "/quake/BrlkExec/BrlkExec.cfg");
+    const std::string name(c.bound);
+    EXPECT_EQ(config.substr(0, config.find("\r\n")), "bind " + std::string(11 - name.size(), ' ') + name +
+                                                         " \"+impulse100\"");
+  }
+};
+
+TEST_P(KeyCapture, TheKeyPressedBindsByItsScanCode) {
+  const CaptureCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(CaptureOnTheLanternRow(c));
+  std::vector<int> keys = {13, 0, 72, 0, 72, 13};
+  keys.insert(keys.end(), c.dos_keys.begin(), c.dos_keys.end());
+  EXPECT_EQ(WaitForConsole(Buffer(keys)), "");
+  LaunchAndExpectTheBinding(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(WineSample, KeyCapture,
+                         ::testing::Values(CaptureCase{"Letter", "g", {'g'}, "g"},
+                                           CaptureCase{"F5", "F5", {0, 63}, "F5"},
+                                           CaptureCase{"F11", "F11", {0, 133}, "F11"},
+                                           CaptureCase{"CtrlWithALetter", "C-a", {1}, "Ctrl"},
+                                           CaptureCase{"Up", "Up", {0, 72}, "UpArrow"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WineEndToEnd, TheErrorScreenShowsAsTheBufferHoldsIt) {
+  const TextScreen error = BufferScreen(installation_, {});
+  StartWindowsProgram({});
+  ASSERT_TRUE(Tmux().WaitForText("Type BL for more info.")) << Tmux().CaptureText();
+  EXPECT_EQ(WaitForConsole(error), "");
+  EXPECT_EQ(Cursor(), CursorOf(error));
+  EXPECT_NE(Tmux().CaptureText().find("ERROR"), std::string::npos);
+  EXPECT_FALSE(Program().Exited());
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the Windows console does not do yet. Each test states what a player must see and names
+// what the console lacks for it; make test-windows runs these apart (tests/e2e_windows/run.sh) and
+// reports them as expected failures while they fail, and loudly when one passes.
+
+class WindowsConsoleLacks : public WineSample {};
+
+// wine's console gives Esc as virtual key 27 with no character, and the console takes the DOS key
+// from the character.
+TEST_F(WindowsConsoleLacks, EscOnTheErrorScreenAppendsTheStopLineAndLeavesTheLastPicture) {
+  const TextScreen last = BufferScreen(installation_, {}, {27});
+  StartWindowsProgram({});
+  ASSERT_TRUE(Tmux().WaitForText("Type BL for more info.")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0);
+  EXPECT_EQ(installation_.ExitBatch(), std::string(Installation::kExitBatchStart) + "BL.BAT /stop\r\n");
+  ExpectConsoleGivenBack(last);
+}
+
+// The console's bell is MessageBeep, which sounds nothing in a console; Beep rings it.
+TEST_F(WindowsConsoleLacks, EnterOnTheErrorScreenRingsTheBell) {
+  StartWindowsProgram({});
+  ASSERT_TRUE(Tmux().WaitForText("Type BL for more info.")) << Tmux().CaptureText();
+  for (int press = 1; press <= 2; ++press) {
+    Tmux().SendKeys({"Enter"});
+    EXPECT_TRUE(Tmux().WaitUntil([&] { return Tmux().Bells() >= press; })) << "press " << press;
+  }
+}
+
+// No console control handler: Ctrl+C ends the process with the run-time's screen buffer active.
+TEST_F(WindowsConsoleLacks, CtrlCEndsTheRunAndGivesTheConsoleBack) {
+  installation_.WriteCastle();
+  StartWindowsProgram({"castle"});
+  ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
+  Tmux().SendKeys({"C-c"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_NE(Program().ExitCode(), 0);
+  EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
+  // The console's own screen buffer again: the shell's line that started the program, and none
+  // of the run-time's screen.
+  ASSERT_TRUE(Tmux().WaitForText(TmuxSession::kPromptMark));
+  const std::string shown = Tmux().CaptureText();
+  EXPECT_EQ(shown.find("BRIMLOCK"), std::string::npos) << shown;
+  EXPECT_EQ(shown.rfind(TmuxSession::kPrompt, 0), 0u) << shown;
+  ExpectTerminalGivenBack();
+}
+
+// The console draws at the top left whatever the window's size.
+TEST_F(WindowsConsoleLacks, AConsoleSmallerThan80x25ShowsTheMessageAndTheScreenComesBackWhenItGrows) {
+  StartSample(70, 20);
+  EXPECT_TRUE(Tmux().WaitForText(kTooSmall)) << Tmux().CaptureText();
+  EXPECT_EQ(Tmux().CaptureText().find("BRIMLOCK"), std::string::npos) << Tmux().CaptureText();
+  Tmux().Resize(80, 25);
+  EXPECT_EQ(WaitForConsole(Buffer()), "");
+}
+
+// The console clears bit 7 of each attribute before writing the cells.
+TEST_F(WindowsConsoleLacks, ACellWithBit7ShowsABrightBackground) {
+  StartSample();
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+  // The scroll indicator blinks on DOS; the console shows the same bit as a bright background.
+  const Cell indicator = Buffer().At(80, 3);
+  ASSERT_NE(indicator.attribute & 0x80, 0);
+  PaneCell expected = ShownAs(Cell{indicator.character, static_cast<std::uint8_t>(indicator.attribute & 0x7F)});
+  expected.background += 8;
+  EXPECT_TRUE(Tmux().WaitUntil([&] { return Tmux().Capture().At(80, 3) == expected; }))
+      << "shown bg " << Tmux().Capture().At(80, 3).background << ", expected " << expected.background;
+}
+
+class KeyCaptureLacks : public KeyCapture {};
+
+TEST_P(KeyCaptureLacks, TheKeyPressedBindsByItsScanCode) {
+  const CaptureCase& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(CaptureOnTheLanternRow(c));
+  LaunchAndExpectTheBinding(c);
+}
+
+// wine's console sends Alt and Shift as key events of their own before the key they go with, as a
+// keyboard does, and the first key pressed is the one that binds; the console's capture goes
+// through the DOS keys, which carry neither.
+INSTANTIATE_TEST_SUITE_P(WindowsConsoleLacks, KeyCaptureLacks,
+                         ::testing::Values(CaptureCase{"AltWithALetter", "M-a", {}, "Alt"},
+                                           CaptureCase{"ShiftWithALetter", "A", {}, "Shift"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace bldosrt::test
