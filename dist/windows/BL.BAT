@@ -37,14 +37,13 @@ if not exist "%lister%" goto :no_lister
 if errorlevel 1 goto :no_texture_list
 
 :start_runtime
+rem The run-time runs as the second line of BLDOSRT~.BAT, which BL.BAT hands over to: it appends
+rem the exit line there, which cmd.exe runs next, as it stands, and BL.BAT starts again with the
+rem line's arguments. Meanwhile BL.BAT is not running, so that the run-time can rewrite it. When
+rem the run-time writes no exit line, its exit code is the batch's.
 echo @echo off> BLDOSRT~.BAT
 if errorlevel 1 goto :no_exit_batch
-rem bldosrt.exe may rewrite this file while it runs; cmd.exe has read this whole line by then, and
-rem finds the label again by its name.
-"%runtime%" %* & goto :runtime_ended
-:runtime_ended
-if errorlevel 1 exit /b %errorlevel%
-rem The exit line runs as the last line of BLDOSRT~.BAT: BL.BAT starts again with its arguments.
+echo "%runtime%" %*>> BLDOSRT~.BAT
 BLDOSRT~.BAT
 
 rem The arguments of the exit line: /b NAME for each map to rebuild, then /q and the engine's

@@ -57,7 +57,9 @@ TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextur
   ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
   EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
   EXPECT_EQ(Program().Stderr(), "");
-  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT~.BAT"), "@echo off\r\nBL.BAT /b castle /q +map castle\r\n");
+  // The run-time's line, which BL.BAT wrote, and the exit line, which the run-time appended.
+  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT~.BAT"), "@echo off\r\n\"" + WineName(sample_) +
+                                                     "\\bldosrt.exe\" castle\r\nBL.BAT /b castle /q +map castle\r\n");
   const std::string shown = Tmux().CaptureText(true);
   for (const char* line :
        {"BL: rebuilding castle", "qbsp (stand-in): would compile castle.map into castle.bsp",
@@ -69,6 +71,37 @@ TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextur
   }
   // The copy of the WAD beside the maps was there for qbsp only.
   EXPECT_FALSE(PathExists(sample_ + "/quake/BrlkExec/maps/gfx"));
+}
+
+// bldosrt.exe rewrites BL.BAT while cmd.exe runs it; the exit line starts BL.BAT again, which
+// reads the directory that the player gave. What the Windows platform does not do yet: wine's
+// cmd.exe keeps BL.BAT open while the batches that it hands over to run, and the rewrite, which
+// replaces BL.BAT in one rename, is refused for a file that another program holds open
+// ("bldosrt: renaming BL.BAK to BL.BAT: Permission denied"). Moving the open BL.BAT aside
+// first, as a rename may, would let the new one in.
+class WindowsPlatformLacks : public WindowsBatch {};
+
+TEST_F(WindowsPlatformLacks, TheAnswerToWhereIsQuakeIsWrittenBackAndTheRestOfTheLoopUsesIt) {
+  std::string batch = ReadText(sample_ + "/BL.BAT");
+  const std::size_t setting = batch.find("set QUAKE=");
+  const std::string quake = WineName(sample_ + "/quake");
+  batch.replace(setting, std::string("set QUAKE=").size() + quake.size(), "set QUAKE=Z:\\nowhere");
+  WriteFile(sample_ + "/BL.BAT", batch);
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
+  ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
+  Tmux().SendText(quake);
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText() << Program().Stderr();
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  EXPECT_NE(ReadText(sample_ + "/BL.BAT").find("\r\nset QUAKE=" + quake + "\r\n"), std::string::npos);
+  const std::string shown = Tmux().CaptureText(true);
+  EXPECT_NE(shown.find("quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"),
+            std::string::npos)
+      << shown;
 }
 
 TEST_F(WindowsBatch, TheExitLineRebuildsEachMapAndLaunchesTheEngineInTheQuakeDirectory) {

@@ -123,7 +123,7 @@ TEST_F(WineEndToEnd, TheErrorScreenShowsAsTheBufferHoldsIt) {
 
 // ---------------------------------------------------------------------------------------------
 // What the Windows console does not do yet. Each test states what a player must see and names
-// what the console lacks for it; make test-windows runs these apart (tests/e2e_windows/run.sh) and
+// what the console lacks for it; make test-windows runs the suites named ...Lacks apart (tests/e2e_windows/run.sh) and
 // reports them as expected failures while they fail, and loudly when one passes.
 
 class WindowsConsoleLacks : public WineSample {};
