@@ -2,7 +2,7 @@
 # Installs the Debian packages that building and testing bldosrt need, when they are missing:
 # the Windows build's cross compiler and wine, which runs its tests, included.
 # As root it runs apt-get; otherwise it names what to install.
-packages="cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev googletest libgtest-dev libbenchmark-dev tmux fteqcc darkplaces-server dpkg-dev man-db jq g++-mingw-w64-x86-64-posix wine wine64"
+packages="cmake ninja-build g++ clang libclang-rt-dev pkg-config libncurses-dev googletest libgtest-dev libbenchmark-dev tmux fteqcc darkplaces-server dpkg-dev man-db jq g++-mingw-w64-x86-64-posix wine wine64 unzip"
 missing=""
 for package in $packages; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing="$missing $package"

@@ -43,7 +43,7 @@ rem line's arguments. Meanwhile BL.BAT is not running, so that the run-time can 
 rem the run-time writes no exit line, its exit code is the batch's.
 echo @echo off> BLDOSRT~.BAT
 if errorlevel 1 goto :no_exit_batch
-echo "%runtime%" %*>> BLDOSRT~.BAT
+>> BLDOSRT~.BAT echo "%runtime%" %*
 BLDOSRT~.BAT
 
 rem The arguments of the exit line: /b NAME for each map to rebuild, then /q and the engine's
