@@ -65,8 +65,8 @@ test-windows: windows
 test-windows-e2e: build windows
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target windows_standins
 	@cmake --build $(BUILD) -j $(JOBS) --target bldosrt_windows_e2e_tests
-	@mkdir -p $(WINDOWS_BUILD)/wine-prefix; [ -f $(WINDOWS_BUILD)/wine-prefix/system.reg ] || $(WINE_ENV) wineboot -i >/dev/null 2>&1
-	@$(WINE_ENV) wineserver -p
+	@mkdir -p $(WINDOWS_BUILD)/wine-prefix; $(WINE_ENV) wineserver -k 2>/dev/null; $(WINE_ENV) wineserver -p && \
+	  { [ -f $(WINDOWS_BUILD)/wine-prefix/system.reg ] || $(WINE_ENV) wineboot -i >/dev/null 2>&1; }
 	@BLDOSRT_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) sh tests/e2e_windows/run.sh $(BUILD)/bldosrt_windows_e2e_tests; \
 	  status=$$?; $(WINE_ENV) wineserver -k; exit $$status
 

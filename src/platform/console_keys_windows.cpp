@@ -28,6 +28,17 @@ int ExtendedScanCode(std::uint16_t virtual_key) {
   return 0;
 }
 
+// The DOS key of a key that types a control character, by its virtual key, or 0.
+int PlainKeyOf(std::uint16_t virtual_key) {
+  switch (virtual_key) {
+    case VK_ESCAPE: return dos_key::kEsc;
+    case VK_RETURN: return dos_key::kEnter;
+    case VK_BACK: return dos_key::kBackspace;
+    case VK_TAB: return dos_key::kTab;
+    default: return 0;
+  }
+}
+
 // The code DOS gives a key held with Alt, from its set-1 scan code, or 0 for a key that DOS gives
 // no code for.
 int AltScanCode(std::uint16_t virtual_key, std::uint16_t scan_code) {
@@ -53,8 +64,13 @@ void AddKeyOnce(const ConsoleKey& key, std::vector<int>& keys) {
     return;
   }
   if (alt && !ctrl) return;
-  // A NUL (Ctrl-Space) would read as the start of an extended key and swallow the next key.
-  if (key.character == 0) return;
+  // Some consoles give these keys by their virtual key alone, without a character.
+  if (key.character == 0) {
+    const int plain = PlainKeyOf(key.virtual_key);
+    if (plain != 0) keys.push_back(plain);
+    // A NUL (Ctrl-Space) would read as the start of an extended key and swallow the next key.
+    return;
+  }
   if (key.character < 128) {
     keys.push_back(key.character == '\n' ? dos_key::kEnter : key.character);
     return;

@@ -1,7 +1,7 @@
 // The Windows console as the player's terminal: the cell buffer drawn into a screen buffer of its
 // own with its attributes (the console's colour bits are the DOS ones), and the console's key
-// events turned into DOS keys. A first console backend: it draws at the top left whatever the
-// window's size and shows no blink.
+// events turned into DOS keys. It draws at the top left whatever the window's size; bit 7 of an
+// attribute, blink on DOS, shows as the console shows it: a bright background.
 #include <deque>
 #include <vector>
 
@@ -13,7 +13,28 @@
 namespace bldosrt {
 namespace {
 
-constexpr WORD kColourBits = 0x7F;  // bit 7 is blink on DOS and a bright background here
+// What the console control handler needs to give the console back when Ctrl+C, Ctrl+Break or
+// closing the window ends the process: written before the handler is installed, then only read.
+struct ConsoleRestore {
+  HANDLE output = nullptr;
+  HANDLE input = nullptr;
+  DWORD input_mode = 0;
+};
+ConsoleRestore console_restore;
+
+BOOL WINAPI GiveTheConsoleBack(DWORD event) {
+  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
+    SetConsoleActiveScreenBuffer(console_restore.output);
+    SetConsoleMode(console_restore.input, console_restore.input_mode);
+  }
+  // The system's own handler then ends the process.
+  return FALSE;
+}
+
+// Keys one by one and not echoed; Ctrl+C ends the run as it does on the console, except while
+// every key is a key.
+constexpr DWORD kKeyMode = ENABLE_EXTENDED_FLAGS | ENABLE_PROCESSED_INPUT;
+constexpr DWORD kEveryKeyMode = ENABLE_EXTENDED_FLAGS;
 
 bool IsConsole(HANDLE handle) {
   DWORD mode;
@@ -57,8 +78,9 @@ class ConsoleTerminal : public Terminal {
     screen_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
     if (screen_ == INVALID_HANDLE_VALUE) throw TerminalError("the terminal: cannot show an 80 x 25 screen");
-    // Keys one by one, not echoed, Ctrl+C a key like any other.
-    SetConsoleMode(input_, ENABLE_EXTENDED_FLAGS);
+    console_restore = ConsoleRestore{output_, input_, input_mode_};
+    SetConsoleCtrlHandler(GiveTheConsoleBack, TRUE);
+    SetConsoleMode(input_, kKeyMode);
     SetConsoleActiveScreenBuffer(screen_);
   }
   ~ConsoleTerminal() override { Leave(); }
@@ -73,7 +95,7 @@ class ConsoleTerminal : public Terminal {
         const Cell& cell = screen.At(column, row);
         CHAR_INFO& shown = cells[static_cast<std::size_t>((row - 1) * TextScreen::kColumns + column - 1)];
         shown.Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.character));
-        shown.Attributes = cell.attribute & kColourBits;
+        shown.Attributes = cell.attribute;
       }
     }
     SMALL_RECT region{0, 0, TextScreen::kColumns - 1, TextScreen::kRows - 1};
@@ -97,7 +119,13 @@ class ConsoleTerminal : public Terminal {
     return true;
   }
 
-  void Bell() override { MessageBeep(MB_OK); }
+  // In the key box Ctrl+C is the Ctrl key, to be bound like any other.
+  void TakeEveryKey(bool on) override {
+    if (active_) SetConsoleMode(input_, on ? kEveryKeyMode : kKeyMode);
+  }
+
+  // MessageBeep sounds nothing in a console; Beep rings its bell.
+  void Bell() override { Beep(800, 100); }
 
   bool DrawsDuringWork() const override { return options_.draw_during_work; }
 
@@ -112,7 +140,7 @@ class ConsoleTerminal : public Terminal {
     for (int row = 1; row < TextScreen::kRows; ++row) {
       for (int column = 1; column <= TextScreen::kColumns; ++column) {
         const Cell& cell = screen.At(column, row);
-        SetConsoleTextAttribute(output_, cell.attribute & kColourBits);
+        SetConsoleTextAttribute(output_, cell.attribute);
         const WCHAR glyph = static_cast<WCHAR>(Cp437ToUnicode(cell.character));
         DWORD written;
         WriteConsoleW(output_, &glyph, 1, &written, nullptr);
@@ -154,6 +182,7 @@ class ConsoleTerminal : public Terminal {
     active_ = false;
     SetConsoleActiveScreenBuffer(output_);
     SetConsoleMode(input_, input_mode_);
+    SetConsoleCtrlHandler(GiveTheConsoleBack, FALSE);
     CloseHandle(screen_);
   }
 

@@ -121,16 +121,10 @@ TEST_F(WineEndToEnd, TheErrorScreenShowsAsTheBufferHoldsIt) {
   EXPECT_FALSE(Program().Exited());
 }
 
-// ---------------------------------------------------------------------------------------------
-// What the Windows console does not do yet. Each test states what a player must see and names
-// what the console lacks for it; make test-windows runs the suites named ...Lacks apart (tests/e2e_windows/run.sh) and
-// reports them as expected failures while they fail, and loudly when one passes.
+class WindowsConsole : public WineSample {};
 
-class WindowsConsoleLacks : public WineSample {};
-
-// wine's console gives Esc as virtual key 27 with no character, and the console takes the DOS key
-// from the character.
-TEST_F(WindowsConsoleLacks, EscOnTheErrorScreenAppendsTheStopLineAndLeavesTheLastPicture) {
+// wine's console gives Esc as virtual key 27 with no character.
+TEST_F(WindowsConsole, EscOnTheErrorScreenAppendsTheStopLineAndLeavesTheLastPicture) {
   const TextScreen last = BufferScreen(installation_, {}, {27});
   StartWindowsProgram({});
   ASSERT_TRUE(Tmux().WaitForText("Type BL for more info.")) << Tmux().CaptureText();
@@ -141,8 +135,8 @@ TEST_F(WindowsConsoleLacks, EscOnTheErrorScreenAppendsTheStopLineAndLeavesTheLas
   ExpectConsoleGivenBack(last);
 }
 
-// The console's bell is MessageBeep, which sounds nothing in a console; Beep rings it.
-TEST_F(WindowsConsoleLacks, EnterOnTheErrorScreenRingsTheBell) {
+// MessageBeep would sound nothing in a console; Beep rings its bell.
+TEST_F(WindowsConsole, EnterOnTheErrorScreenRingsTheBell) {
   StartWindowsProgram({});
   ASSERT_TRUE(Tmux().WaitForText("Type BL for more info.")) << Tmux().CaptureText();
   for (int press = 1; press <= 2; ++press) {
@@ -151,7 +145,28 @@ TEST_F(WindowsConsoleLacks, EnterOnTheErrorScreenRingsTheBell) {
   }
 }
 
-// No console control handler: Ctrl+C ends the process with the run-time's screen buffer active.
+// The cells are written with their attributes as they are.
+TEST_F(WindowsConsole, ACellWithBit7ShowsABrightBackground) {
+  StartSample();
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+  // The scroll indicator blinks on DOS; the console shows the same bit as a bright background.
+  const Cell indicator = Buffer().At(80, 3);
+  ASSERT_NE(indicator.attribute & 0x80, 0);
+  PaneCell expected = ShownAs(Cell{indicator.character, static_cast<std::uint8_t>(indicator.attribute & 0x7F)});
+  expected.background += 8;
+  EXPECT_TRUE(Tmux().WaitUntil([&] { return Tmux().Capture().At(80, 3) == expected; }))
+      << "shown bg " << Tmux().Capture().At(80, 3).background << ", expected " << expected.background;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the Windows console does not do yet. Each test states what a player must see and names
+// what the console lacks for it; make test-windows runs the suites named ...Lacks apart (tests/e2e_windows/run.sh) and
+// reports them as expected failures while they fail, and loudly when one passes.
+
+class WindowsConsoleLacks : public WineSample {};
+
+// The console installs a control handler that gives the console back, yet under wine Ctrl+C from
+// the terminal still ends the process with exit code 0 and the run-time's screen left shown.
 TEST_F(WindowsConsoleLacks, CtrlCEndsTheRunAndGivesTheConsoleBack) {
   installation_.WriteCastle();
   StartWindowsProgram({"castle"});
@@ -176,19 +191,6 @@ TEST_F(WindowsConsoleLacks, AConsoleSmallerThan80x25ShowsTheMessageAndTheScreenC
   EXPECT_EQ(Tmux().CaptureText().find("BRIMLOCK"), std::string::npos) << Tmux().CaptureText();
   Tmux().Resize(80, 25);
   EXPECT_EQ(WaitForConsole(Buffer()), "");
-}
-
-// The console clears bit 7 of each attribute before writing the cells.
-TEST_F(WindowsConsoleLacks, ACellWithBit7ShowsABrightBackground) {
-  StartSample();
-  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
-  // The scroll indicator blinks on DOS; the console shows the same bit as a bright background.
-  const Cell indicator = Buffer().At(80, 3);
-  ASSERT_NE(indicator.attribute & 0x80, 0);
-  PaneCell expected = ShownAs(Cell{indicator.character, static_cast<std::uint8_t>(indicator.attribute & 0x7F)});
-  expected.background += 8;
-  EXPECT_TRUE(Tmux().WaitUntil([&] { return Tmux().Capture().At(80, 3) == expected; }))
-      << "shown bg " << Tmux().Capture().At(80, 3).background << ", expected " << expected.background;
 }
 
 class KeyCaptureLacks : public KeyCapture {};

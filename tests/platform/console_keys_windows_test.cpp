@@ -22,6 +22,8 @@ TEST(ConsoleKeys, KeyEventsBecomeTheKeysDosGives) {
       {"Shift+a", {kVkA, 30, u'A', kShift, 1}, {'A'}},
       {"Enter", {kVkReturn, 28, u'\r', 0, 1}, {13}},
       {"Esc", {kVkEscape, 1, 27, 0, 1}, {27}},
+      {"Esc from a console that gives it no character", {kVkEscape, 1, 0, 0, 1}, {27}},
+      {"Enter from a console that gives it no character", {kVkReturn, 28, 0, 0, 1}, {13}},
       {"Up", {kVkUp, 72, 0, 0, 1}, {0, 72}},
       {"Del, which types a character on some consoles", {kVkDelete, 83, 127, 0, 1}, {0, 83}},
       {"F1", {kVkF1, 59, 0, 0, 1}, {0, 59}},
