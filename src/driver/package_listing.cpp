@@ -61,12 +61,13 @@ std::int64_t CountLines(const std::string& text) {
 struct Listing {
   Listing(Console& console_in, ReadStream& package_in, const std::vector<PackageEntry>& directory_in,
           std::string package_name_in, PackageListing& out_in)
-      : console(console_in), package(package_in), directory(directory_in), package_name(std::move(package_name_in)),
-        out(out_in) {}
+      : console(console_in), package(package_in), directory(directory_in), bsp_names(directory_in),
+        package_name(std::move(package_name_in)), out(out_in) {}
 
   Console& console;
   ReadStream& package;
   const std::vector<PackageEntry>& directory;
+  BspNames bsp_names;
   std::string package_name;  // in lower case, as the run holds it while it extracts
   PackageListing& out;
   bool description_done = false;
@@ -99,7 +100,7 @@ void ListMap(Listing& listing, ListedEntry& listed) {
   UsedTextures used;
   WriteMap(listing.console, listing.package, listed.entry, counter, used, listing.copies);
   listed.counts = counter.Counts();
-  listed.rebuild = !HasBspNamed(listing.package, listing.directory, listed.map->name);
+  listed.rebuild = !listing.bsp_names.Holds(listing.package, listed.map->name);
 }
 
 void ListBsp(Listing& listing, ListedEntry& listed) {

@@ -71,33 +71,6 @@ void LogEntry(Console& console, const PackageEntry& entry) {
   LogLine(console, "  " + std::string(kEntryTypeNames[entry.type]) + " \x10 " + entry.name, log_attr::kItem);
 }
 
-// The map names of a directory's BSP entries, each read from the package the first time a map
-// asks for it instead of again for every map: a large package holds hundreds of both, and reading
-// every BSP's name for every map grew with the square of the package.
-class BspNames {
- public:
-  explicit BspNames(const std::vector<PackageEntry>& directory) : directory_(directory), names_(directory.size()) {}
-
-  bool Holds(ReadStream& package, const std::string& name) {
-    for (std::size_t i = 0; i < directory_.size(); ++i) {
-      const PackageEntry& other = directory_[i];
-      if (!IsUsable(other) || other.type != static_cast<std::uint16_t>(EntryType::kBspFile)) continue;
-      // A failed stream reads each name anew, as the maps' own names are read then.
-      if (package.Failed()) {
-        if (SameText(ReadMapName(package, other), name)) return true;
-        continue;
-      }
-      if (!names_[i]) names_[i] = ReadMapName(package, other);
-      if (SameText(*names_[i], name)) return true;
-    }
-    return false;
-  }
-
- private:
-  const std::vector<PackageEntry>& directory_;
-  std::vector<std::optional<std::string>> names_;  // by directory index, once read
-};
-
 void SetFirstMapName(RunState& state, const std::string& name) {
   if (state.FirstMapName.empty()) state.FirstMapName = Cut(name, kMaxMapName);
 }
@@ -271,12 +244,17 @@ MapTarget ReadMapTarget(ReadStream& package, const PackageEntry& entry) {
   return target;
 }
 
-bool HasBspNamed(ReadStream& package, const std::vector<PackageEntry>& directory, const std::string& name) {
-  for (const PackageEntry& other : directory) {
-    if (IsUsable(other) && other.type == static_cast<std::uint16_t>(EntryType::kBspFile) &&
-        SameText(ReadMapName(package, other), name)) {
-      return true;
+bool BspNames::Holds(ReadStream& package, const std::string& name) {
+  for (std::size_t i = 0; i < directory_.size(); ++i) {
+    const PackageEntry& other = directory_[i];
+    if (!IsUsable(other) || other.type != static_cast<std::uint16_t>(EntryType::kBspFile)) continue;
+    // A failed stream reads each name anew, as the maps' own names are read then.
+    if (package.Failed()) {
+      if (SameText(ReadMapName(package, other), name)) return true;
+      continue;
     }
+    if (!names_[i]) names_[i] = ReadMapName(package, other);
+    if (SameText(*names_[i], name)) return true;
   }
   return false;
 }

@@ -46,9 +46,21 @@ struct MapTarget {
   bool written = false;
 };
 MapTarget ReadMapTarget(ReadStream& package, const PackageEntry& entry);
-// True when the directory holds a BSP entry of that map name (letter case ignored): then the map
-// of the name needs no rebuild.
-bool HasBspNamed(ReadStream& package, const std::vector<PackageEntry>& directory, const std::string& name);
+// The map names of a directory's BSP entries, each read from the package the first time a map
+// asks for it instead of again for every map: a large package holds hundreds of both, and reading
+// every BSP's name for every map grew with the square of the package.
+class BspNames {
+ public:
+  explicit BspNames(const std::vector<PackageEntry>& directory) : directory_(directory), names_(directory.size()) {}
+
+  // True when the directory holds a BSP entry of that map name (letter case ignored): then the map
+  // of the name needs no rebuild.
+  bool Holds(ReadStream& package, const std::string& name);
+
+ private:
+  const std::vector<PackageEntry>& directory_;
+  std::vector<std::optional<std::string>> names_;  // by directory index, once read
+};
 
 // Calls `visit` with the package position of each texture's MiptexHeader in a texture definition,
 // in order; stops where the table of offsets leaves the package.
