@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <vector>
 
 #include "platform/win_host.h"
 
@@ -16,6 +18,9 @@ constexpr std::size_t kLargestPiece = 1u << 30;
 // How long a replacement waits for a file that another program holds open: 2 s.
 constexpr int kReplaceAttempts = 200;
 constexpr DWORD kReplaceRetryMilliseconds = 10;
+// The rename that may replace an open file (Windows 10 1607 and later); the headers name it only
+// for programs that require such a Windows.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
 
 struct OpenWay {
   DWORD access;
@@ -47,6 +52,70 @@ OVERLAPPED At(std::int64_t position) {
   at.Offset = static_cast<DWORD>(static_cast<std::uint64_t>(position));
   at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(position) >> 32);
   return at;
+}
+
+// Puts `from` in the place of `to` in one step while another program holds `to` open, where
+// the system can (Windows 10 1607 and later: the open file keeps its data, the name the new one).
+bool ReplaceInOneStepWhileOpen(const std::wstring& from, const std::wstring& to) {
+  const DWORD full_size = GetFullPathNameW(to.c_str(), 0, nullptr, nullptr);
+  if (full_size == 0) return false;
+  std::wstring full(full_size, L'\0');
+  const DWORD full_length = GetFullPathNameW(to.c_str(), full_size, full.data(), nullptr);
+  if (full_length == 0 || full_length >= full_size) return false;
+  full.resize(full_length);
+  const HANDLE source =
+      CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (source == INVALID_HANDLE_VALUE) return false;
+  // FILE_RENAME_INFO ends in the name; the buffer of 8-byte words keeps the record aligned.
+  const std::size_t name_bytes = full.size() * sizeof(wchar_t);
+  std::vector<std::uint64_t> record((sizeof(FILE_RENAME_INFO) + name_bytes + 7) / 8, 0);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(record.data());
+  rename->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(name_bytes);
+  std::copy(full.begin(), full.end(), rename->FileName);
+  const bool renamed = SetFileInformationByHandle(source, kFileRenameInfoEx, rename,
+                                                  static_cast<DWORD>(record.size() * sizeof(std::uint64_t))) != 0;
+  const DWORD error = GetLastError();
+  CloseHandle(source);
+  SetLastError(error);
+  return renamed;
+}
+
+// Moves the open file `to` aside under a name of its own beside it, puts `from` in its place and
+// deletes the old one. A program that holds the old file open keeps reading it; Windows removes
+// its name when the last such handle closes, and wine at once. Between the two moves the name is
+// missing for an instant; when the second move fails the old file goes back.
+bool ReplaceByMovingAside(const std::wstring& from, const std::wstring& to, const std::string& host_to) {
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  // A read-only file is refused as before: only one that is open is moved aside.
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  const std::string directory = HostDirectoryOf(host_to);
+  std::optional<std::wstring> aside;
+  for (int attempt = 0; attempt < 100 && !aside; ++attempt) {
+    const std::optional<std::wstring> name = WidePath(JoinHostPath(
+        directory, "." + HostLeafOf(host_to) + "." + std::to_string(HostProcessId()) + "." + std::to_string(attempt) +
+                       ".old"));
+    if (!name) return false;
+    if (MoveFileExW(to.c_str(), name->c_str(), MOVEFILE_WRITE_THROUGH)) aside = name;
+    else if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (!aside) return false;
+  if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    MoveFileExW(aside->c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+    SetLastError(error);
+    return false;
+  }
+  // The replacement stands either way; an old file that cannot go is only a left-over beside it.
+  DeleteFileW(aside->c_str());
+  return true;
+}
+
+// The replacement of a file that another program holds open: in one step where the system can,
+// else by moving the open file aside.
+bool ReplaceOpenFile(const std::wstring& from, const std::wstring& to, const std::string& host_to) {
+  return ReplaceInOneStepWhileOpen(from, to) || ReplaceByMovingAside(from, to, host_to);
 }
 
 }  // namespace
@@ -144,13 +213,16 @@ bool ReplaceHostFile(const std::string& from, const std::string& to) {
   const std::optional<std::wstring> wide_to = WidePath(to);
   if (!wide_from || !wide_to) return false;
   // One step, and on the disk before the call returns: the name holds the old file or the new one.
-  // Windows refuses to replace a file that another program has open at that moment (a reader of
-  // BL.BAT, a virus scanner); such a refusal changes nothing, so it is asked again for a while.
+  // Windows refuses to replace a file that another program has open at that moment (cmd.exe
+  // running BL.BAT, a reader, a virus scanner); then the ways that work on an open file are
+  // tried, and when they fail too the whole is asked again for a while.
   for (int attempt = 1;; ++attempt) {
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     if (MoveFileExW(wide_from->c_str(), wide_to->c_str(), flags)) return true;
     const DWORD error = GetLastError();
     const bool in_use = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (in_use && ReplaceOpenFile(*wide_from, *wide_to, to)) return true;
+    SetLastError(error);
     if (!in_use || attempt == kReplaceAttempts) return FailWithLastError();
     Sleep(kReplaceRetryMilliseconds);
   }

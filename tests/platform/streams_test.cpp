@@ -247,6 +247,30 @@ TEST_F(StreamsTest, AReplacingStreamPutsTheWholeFileInPlaceOnlyWhenItCloses) {
   }
 }
 
+// The file that a replacing stream puts in place may be held open by another program the way
+// cmd.exe holds the batch file that it runs (for reading, sharing reads, writes and deletes, as
+// HostFile opens files): the name then holds the whole new file, the reader keeps reading the old
+// one, and once it lets go nothing but the file is left in the directory.
+TEST_F(StreamsTest, AReplacingStreamReplacesAFileThatAnotherProgramHoldsOpen) {
+  const std::string path = File("BL.BAT", "set QUAKE=C:\\Quake\r\n");
+  const std::string listing = test::ListTree(dir_.Path());
+  HostFile held;
+  ASSERT_TRUE(held.Open(path, HostFile::Mode::kRead));
+  WriteStream output;
+  ASSERT_TRUE(output.CreateReplacing(dir_ / "BL.BAT", "BL.BAK"));
+  output.WriteLine("set QUAKE=D:\\Games\\Quake");
+  EXPECT_TRUE(output.Close());
+  EXPECT_EQ(test::ReadText(path), "set QUAKE=D:\\Games\\Quake\r\n");
+  std::string old(64, '\0');
+  const std::int64_t got = held.ReadAt(old.data(), old.size(), 0);
+  ASSERT_GE(got, 0);
+  old.resize(static_cast<std::size_t>(got));
+  EXPECT_EQ(old, "set QUAKE=C:\\Quake\r\n");
+  // Windows keeps the name of a deleted file that is still open until the last handle closes.
+  held.Close();
+  EXPECT_EQ(test::ListTree(dir_.Path()), listing);
+}
+
 TEST_F(StreamsTest, AReplacingStreamFollowsALinkAndKeepsTheFilesMode) {
   if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
   test::MakeDirs(dir_ / "real");
