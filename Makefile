@@ -35,7 +35,7 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_suppressions.txt:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The Windows programs bldosrt.exe and bldosrt-texture-list.exe, cross-built with mingw-w64 and
+# The Windows programs bldosrt.exe, bldosrt-texture-list.exe and bldosrt-lookup.exe, cross-built with mingw-w64 and
 # linked statically, in $(BUILD)-windows/.
 WINDOWS_BUILD = $(BUILD)-windows
 # wine keeps its prefix under the build directory and says nothing of its own.
@@ -44,7 +44,7 @@ WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix WINEDEBUG=-all WIN
 windows: deps
 	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake >/dev/null
-	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bldosrt bldosrt-texture-list
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bldosrt bldosrt-texture-list bldosrt-lookup
 
 # The test suite built for Windows and run under wine (tests that need POSIX systems are left out
 # or skipped with their reason). The wine prefix is made first, quietly; one wine server serves
@@ -122,7 +122,7 @@ bench:
 	@$(BUILD)-bench/bldosrt_whole_run_bench
 
 # The zip for Windows players, $(BUILD)/bldosrt-VERSION-win64.zip: bldosrt.exe,
-# bldosrt-texture-list.exe, BL.BAT and README.txt.
+# bldosrt-texture-list.exe, bldosrt-lookup.exe, BL.BAT and README.txt.
 package-windows: windows
 	@mkdir -p $(BUILD)
 	@cd $(WINDOWS_BUILD) && cpack -G ZIP -B $(abspath $(BUILD)) >/dev/null && \

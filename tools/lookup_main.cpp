@@ -3,6 +3,7 @@
 // same BL.BAT reading) and never keeps a second set of rules in the shell.
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,10 +15,11 @@
 #include "install/install_dir.h"
 #include "package_file/package_reader.h"
 #include "platform/cp437.h"
-#include "platform/curses_terminal.h"
+#include "platform/command_line.h"
 #include "platform/dos_files.h"
 #include "platform/host_text.h"
 #include "platform/io_error.h"
+#include "platform/player_terminal.h"
 #include "screen/end_run_request.h"
 #include "textures/rebuilt_textures.h"
 
@@ -78,8 +80,8 @@ int QuakeDirectory() {
     PrintLine(bldosrt::HostPath(*set));
     return 0;
   }
-  bldosrt::CursesTerminal terminal;
-  bldosrt::Crt crt(terminal);
+  const std::unique_ptr<bldosrt::Terminal> terminal = bldosrt::OpenPlayerTerminal();
+  bldosrt::Crt crt(*terminal);
   bldosrt::Console console(crt);
   bldosrt::RunContext context(console);
   std::string directory;
@@ -150,7 +152,7 @@ int Dispatch(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   try {
-    return Dispatch(std::vector<std::string>(argv + 1, argv + argc));
+    return Dispatch(bldosrt::CommandLineArguments(argc, argv));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "%s: %s\n", kProgram, bldosrt::Cp437ToUtf8(bldosrt::ShownText(error.what())).c_str());
     return 2;

@@ -6,9 +6,9 @@
 // say what they would do.
 //
 // make_sample --windows PROGRAMS DIR writes the same sample for the Windows programs under wine:
-// bldosrt.exe and bldosrt-texture-list.exe from the Windows build PROGRAMS beside the real
-// dist/windows/BL.BAT, and the stand-ins that build made (PROGRAMS/standins/) as quake.exe,
-// qbsp.exe, vis.exe and light.exe. `wine cmd /c BL.BAT castle` in it plays the whole loop.
+// bldosrt.exe, bldosrt-texture-list.exe and bldosrt-lookup.exe from the Windows build PROGRAMS
+// beside the real dist/windows/BL.BAT, and the stand-ins that build made (PROGRAMS/standins/) as
+// quake.exe, qbsp.exe, vis.exe and light.exe. `wine cmd /c BL.BAT castle` in it plays the whole loop.
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -105,8 +105,8 @@ void WriteStandIns(const std::string& quake, const std::string& tools) {
   WriteProgram(tools + "/light", "echo \"light (stand-in): would light $1.bsp\"\n");
 }
 
-// The Windows sample's programs: the run-time and the texture lister beside BL.BAT, and the
-// stand-ins made by the Windows build.
+// The Windows sample's programs: the run-time, the texture lister and the lookup beside BL.BAT,
+// and the stand-ins made by the Windows build.
 void CopyWindowsPrograms(const std::string& programs, const std::string& root, const std::string& quake,
                          const std::string& tools) {
   namespace fs = std::filesystem;
@@ -115,6 +115,7 @@ void CopyWindowsPrograms(const std::string& programs, const std::string& root, c
   };
   copy(programs + "/bldosrt.exe", root + "/bldosrt.exe");
   copy(programs + "/bldosrt-texture-list.exe", root + "/bldosrt-texture-list.exe");
+  copy(programs + "/bldosrt-lookup.exe", root + "/bldosrt-lookup.exe");
   copy(programs + "/standins/quake.exe", quake + "/quake.exe");
   for (const char* tool : {"qbsp", "vis", "light"}) {
     copy(programs + "/standins/" + tool + ".exe", tools + "/" + tool + ".exe");

@@ -2,7 +2,8 @@
 rem BL.BAT plays Brimlock levels on Windows: BL NAME... runs the run-time bldosrt.exe on the level
 rem packages NAME (NAME.blx), then does what the one line it appended to BLDOSRT~.BAT asks:
 rem rebuild the maps with qbsp, vis and light and start Quake on the level, or stop. Keep it in
-rem one folder with bldosrt.exe, bldosrt-texture-list.exe and the packages, and run it from there.
+rem one folder with bldosrt.exe, bldosrt-texture-list.exe, bldosrt-lookup.exe and the packages,
+rem and run it from there.
 rem
 rem bldosrt.exe reads the QUAKE and TOOLDIR lines below and writes a corrected directory back
 rem when it has to ask for one. ENGINE names the engine to start instead of quake.exe: a program
@@ -17,6 +18,9 @@ set ENGINE=
 
 if "%QUAKE:~-1%"=="\" set "QUAKE=%QUAKE:~0,-1%"
 if "%TOOLDIR:~-1%"=="\" set "TOOLDIR=%TOOLDIR:~0,-1%"
+set "here=%~dp0"
+set "here=%here:~0,-1%"
+set "lookup=%here%\bldosrt-lookup.exe"
 if "%~1"=="" goto :usage
 if "%~1"=="/?" goto :help
 if /i "%~1"=="/stop" exit /b 0
@@ -26,8 +30,6 @@ if /i "%~1"=="/q" goto :exit_line
 rem Package names: each is checked before anything runs.
 call :check_packages %*
 if errorlevel 1 exit /b 2
-set "here=%~dp0"
-set "here=%here:~0,-1%"
 set "runtime=%here%\bldosrt.exe"
 set "lister=%here%\bldosrt-texture-list.exe"
 if not exist "%runtime%" goto :no_runtime
@@ -82,6 +84,7 @@ call :need_tool vis
 if errorlevel 1 exit /b 1
 call :need_tool light
 if errorlevel 1 exit /b 1
+if not exist "%lookup%" goto :no_lookup
 :find_engine
 if not defined launch goto :rebuild
 rem (Names of variables ignore letter case: the program found is engine_program.)
@@ -137,6 +140,8 @@ if errorlevel 1 goto :rebuild_failed
 call :run_tools %~1
 set "status=%errorlevel%"
 popd
+rem Code 2: the failure is told already.
+if "%status%"=="2" exit /b 1
 if not "%status%"=="0" goto :rebuild_failed
 shift
 goto :rebuild_each
@@ -146,10 +151,25 @@ exit /b 1
 :run_tools
 "%TOOLDIR%\qbsp.exe" %1.map
 if errorlevel 1 exit /b 1
+call :check_textures %1
+if errorlevel 1 exit /b 2
 "%TOOLDIR%\vis.exe" %1
 if errorlevel 1 exit /b 1
 "%TOOLDIR%\light.exe" %1
 exit /b %errorlevel%
+
+rem A BSP whose texture slots stayed empty for the textures of the level's WAD is a failed rebuild,
+rem not a level to launch: one line names the map. cmd.exe keeps no exit code of a program whose
+rem output it reads, so bldosrt-lookup.exe is asked once for the verdict and once for the count.
+:check_textures
+if not exist %1.bsp exit /b 0
+set "wad=%QUAKE%\BrlkExec\gfx\Brimlock.wad"
+"%lookup%" rebuilt-textures %1.bsp "%wad%" >nul
+if not errorlevel 1 exit /b 0
+set "empty_slots="
+for /f "delims=" %%e in ('""%lookup%" rebuilt-textures %1.bsp "%wad%" 2>nul"') do set "empty_slots=%%e"
+>&2 echo BL: rebuilding %1 failed: %empty_slots%, qbsp did not find gfx/Brimlock.wad
+exit /b 1
 
 rem Stops with one line when a package named on the command line does not exist. Its file name
 rem is completed as the run-time completes it: ".blx" is added when the name has no extension.
@@ -185,6 +205,9 @@ exit /b 1
 
 :no_runtime
 >&2 echo BL: no bldosrt.exe in %here%
+exit /b 1
+:no_lookup
+>&2 echo BL: no bldosrt-lookup.exe in %here%
 exit /b 1
 :no_lister
 >&2 echo BL: no bldosrt-texture-list.exe in %here%

@@ -16,6 +16,14 @@ std::string WineName(const std::string& host) {
   return name;
 }
 
+// The map of castle as the run-time writes it, with one brush of one texture.
+constexpr const char* kCastleMap =
+    "{\r\n\"classname\" \"worldspawn\"\r\n\"wad\" \"gfx/Brimlock.wad\"\r\n{\r\n"
+    "( 0 0 0 ) ( 0 64 0 ) ( 64 0 0 ) stone1 0 0 0 1 1\r\n( 0 0 64 ) ( 64 0 64 ) ( 0 64 64 ) stone1 0 0 0 1 1\r\n"
+    "( 0 0 0 ) ( 64 0 0 ) ( 0 0 64 ) stone1 0 0 0 1 1\r\n( 0 64 0 ) ( 0 64 64 ) ( 64 64 0 ) stone1 0 0 0 1 1\r\n"
+    "( 0 0 0 ) ( 0 0 64 ) ( 0 64 0 ) stone1 0 0 0 1 1\r\n( 64 0 0 ) ( 64 64 0 ) ( 64 0 64 ) stone1 0 0 0 1 1\r\n"
+    "}\r\n}\r\n";
+
 class WindowsBatch : public WineEndToEnd {
  protected:
   void SetUp() override {
@@ -24,7 +32,7 @@ class WindowsBatch : public WineEndToEnd {
     // What the run-time leaves for the batch: the maps and textures of castle.
     MakeDirs(sample_ + "/quake/BrlkExec/maps");
     MakeDirs(sample_ + "/quake/BrlkExec/gfx");
-    WriteFile(sample_ + "/quake/BrlkExec/maps/castle.map", "{\r\n\"classname\" \"worldspawn\"\r\n\"wad\" \"gfx/Brimlock.wad\"\r\n}\r\n");
+    WriteFile(sample_ + "/quake/BrlkExec/maps/castle.map", kCastleMap);
     WriteFile(sample_ + "/quake/BrlkExec/gfx/Brimlock.wad", "WAD2");
   }
   BatchResult Batch(const std::vector<std::string>& arguments) {
@@ -73,16 +81,12 @@ TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextur
   EXPECT_FALSE(PathExists(sample_ + "/quake/BrlkExec/maps/gfx"));
 }
 
-// bldosrt.exe rewrites BL.BAT while cmd.exe runs it; the exit line starts BL.BAT again, which
-// reads the directory that the player gave. What the Windows platform does not do yet: wine's
-// cmd.exe keeps BL.BAT open while the batches that it hands over to run, and the rewrite, which
-// replaces BL.BAT in one rename, is refused for a file that another program holds open
-// ("bldosrt: renaming BL.BAK to BL.BAT: Permission denied"). Moving the open BL.BAT aside
-// first, as a rename may, would let the new one in.
-class WindowsPlatformLacks : public WindowsBatch {};
-
-TEST_F(WindowsPlatformLacks, TheAnswerToWhereIsQuakeIsWrittenBackAndTheRestOfTheLoopUsesIt) {
-  std::string batch = ReadText(sample_ + "/BL.BAT");
+// bldosrt.exe rewrites BL.BAT while cmd.exe runs it, and cmd.exe keeps BL.BAT open while the
+// batches that it hands over to run; the exit line starts BL.BAT again, which reads the directory
+// that the player gave.
+TEST_F(WindowsBatch, TheAnswerToWhereIsQuakeIsWrittenBackAndTheRestOfTheLoopUsesIt) {
+  const std::string sample_batch = ReadText(sample_ + "/BL.BAT");
+  std::string batch = sample_batch;
   const std::size_t setting = batch.find("set QUAKE=");
   const std::string quake = WineName(sample_ + "/quake");
   batch.replace(setting, std::string("set QUAKE=").size() + quake.size(), "set QUAKE=Z:\\nowhere");
@@ -97,7 +101,13 @@ TEST_F(WindowsPlatformLacks, TheAnswerToWhereIsQuakeIsWrittenBackAndTheRestOfThe
   Tmux().SendKeys({"Enter"});
   ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
   EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
-  EXPECT_NE(ReadText(sample_ + "/BL.BAT").find("\r\nset QUAKE=" + quake + "\r\n"), std::string::npos);
+  // The answer is the sample's own directory: BL.BAT is again byte for byte as the sample had it,
+  // and neither BL.BAK nor the old BL.BAT is left beside it.
+  EXPECT_EQ(ReadText(sample_ + "/BL.BAT"), sample_batch);
+  for (const auto& entry : std::filesystem::directory_iterator(sample_)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name == "BL.BAK" || name.starts_with(".BL.BAT")) << name;
+  }
   const std::string shown = Tmux().CaptureText(true);
   EXPECT_NE(shown.find("quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"),
             std::string::npos)
@@ -121,6 +131,34 @@ TEST_F(WindowsBatch, QbspWithoutTheWadBesideTheMapFailsTheRebuildAndNothingIsLau
   EXPECT_EQ(result.errors,
             "qbsp (stand-in): cannot find gfx/Brimlock.wad beside castle.map\nBL: rebuilding castle failed\n");
   EXPECT_TRUE(PathExists(sample_ + "/quake/BrlkExec/maps/gfx"));
+}
+
+// qbsp of the ericw-tools kind goes on without the WAD and writes the BSP with its texture slots
+// empty: bldosrt-lookup.exe finds them empty, and the rebuild fails in one line, as bl's does.
+TEST_F(WindowsBatch, ABspWhoseTextureSlotsStayedEmptyFailsTheRebuildAndNothingIsLaunched) {
+  std::filesystem::copy_file(WindowsBuild() + "/standins/qbsp_warns.exe", sample_ + "/tools/qbsp.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  MakeDirs(sample_ + "/quake/BrlkExec/maps/gfx");
+  const BatchResult result = Batch({"/b", "castle", "/q", "+map", "castle"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.output,
+            "BL: rebuilding castle\n"
+            "qbsp (stand-in): warning: cannot find gfx/Brimlock.wad beside castle.map, its textures stay empty\n"
+            "qbsp (stand-in): would compile castle.map into castle.bsp\n");
+  EXPECT_EQ(result.errors,
+            "BL: rebuilding castle failed: 1 of 1 texture slots empty, qbsp did not find gfx/Brimlock.wad\n");
+  EXPECT_TRUE(PathExists(sample_ + "/quake/BrlkExec/maps/castle.bsp"));
+}
+
+// The same qbsp with the WAD copied beside the map fills the slot, and the loop goes on.
+TEST_F(WindowsBatch, ABspWithItsTexturesPassesTheCheck) {
+  std::filesystem::copy_file(WindowsBuild() + "/standins/qbsp_warns.exe", sample_ + "/tools/qbsp.exe",
+                             std::filesystem::copy_options::overwrite_existing);
+  const BatchResult result = Batch({"/b", "castle", "/q", "+map", "castle"});
+  EXPECT_EQ(result.exit_code, 0) << result.errors;
+  EXPECT_EQ(result.errors, "");
+  EXPECT_EQ(result.output, std::string(kRebuildAndLaunch) + "quake (stand-in): would start -game BrlkExec +map castle\n");
+  EXPECT_TRUE(PathExists(sample_ + "/quake/BrlkExec/maps/castle.bsp"));
 }
 
 TEST_F(WindowsBatch, TheEngineLineStartsAnotherEngineOfTheQuakeDirectory) {
@@ -175,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MissingCase{"Qbsp", "tools/qbsp.exe", {"/b", "castle", "/q", "+map", "castle"}, "BL: no qbsp.exe in "},
                       MissingCase{"Light", "tools/light.exe", {"/b", "castle", "/q", "+map", "castle"}, "BL: no light.exe in "},
                       MissingCase{"Engine", "quake/quake.exe", {"/b", "castle", "/q", "+map", "castle"}, "BL: no quake.exe in "},
-                      MissingCase{"RunTime", "bldosrt.exe", {"castle"}, "BL: no bldosrt.exe in "}),
+                      MissingCase{"RunTime", "bldosrt.exe", {"castle"}, "BL: no bldosrt.exe in "},
+                      MissingCase{"Lookup", "bldosrt-lookup.exe", {"/b", "castle", "/q", "+map", "castle"},
+                                  "BL: no bldosrt-lookup.exe in "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsBatch, AMissingPackageStopsWithCodeTwoBeforeTheRunTimeStarts) {

@@ -16,7 +16,7 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
-TEST(WindowsPackage, HoldsBothProgramsBlBatAndTheReadmeInAFolderOfTheVersion) {
+TEST(WindowsPackage, HoldsTheThreeProgramsBlBatAndTheReadmeInAFolderOfTheVersion) {
   ASSERT_FALSE(WindowsBuild().empty()) << "BLDOSRT_WINDOWS_BUILD names no Windows build: make test-windows sets it";
   const TempDir out;
   ASSERT_EQ(RunProgram({BLDOSRT_CPACK, "-G", "ZIP", "--config", WindowsBuild() + "/CPackConfig.cmake", "-B", out.Path()})
@@ -26,7 +26,7 @@ TEST(WindowsPackage, HoldsBothProgramsBlBatAndTheReadmeInAFolderOfTheVersion) {
   const std::string zip = out / (folder + ".zip");
   std::vector<std::string> names = Lines(RunProgram({"unzip", "-Z1", zip}).output);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{folder + "/BL.BAT", folder + "/README.txt",
+  EXPECT_EQ(names, (std::vector<std::string>{folder + "/BL.BAT", folder + "/README.txt", folder + "/bldosrt-lookup.exe",
                                              folder + "/bldosrt-texture-list.exe", folder + "/bldosrt.exe"}));
   // The batch and the readme as they are in dist/windows/, every line ended by CR LF.
   for (const char* name : {"BL.BAT", "README.txt"}) {
@@ -39,8 +39,8 @@ TEST(WindowsPackage, HoldsBothProgramsBlBatAndTheReadmeInAFolderOfTheVersion) {
     EXPECT_EQ(lone_line_feeds, 0u) << name;
     EXPECT_TRUE(packed.ends_with("\r\n")) << name;
   }
-  // Both programs are Windows programs.
-  for (const char* program : {"bldosrt.exe", "bldosrt-texture-list.exe"}) {
+  // The programs are Windows programs.
+  for (const char* program : {"bldosrt.exe", "bldosrt-texture-list.exe", "bldosrt-lookup.exe"}) {
     EXPECT_EQ(RunProgram({"unzip", "-p", zip, folder + "/" + program}).output.substr(0, 2), "MZ") << program;
   }
 }

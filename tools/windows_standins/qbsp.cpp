@@ -1,9 +1,16 @@
 // qbsp.exe of the Windows sample: says what it would compile, after finding the map's WAD as the
 // map tools do, by its "wad" key relative to the directory it runs in (beside the .map, as BL.BAT
-// runs it). A WAD it cannot find fails the rebuild, as a map without textures would.
+// runs it), and writes the BSP with a texture slot for each texture of the map's faces. A WAD it
+// cannot find fails the rebuild, as id's qbsp does. Built as qbsp_warns.exe it does what the
+// ericw-tools do instead: it warns and writes the BSP with those slots empty.
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "stand_in.h"
+#include "support/bsp_builder.h"
+#include "support/package_builder.h"
 
 namespace {
 
@@ -17,6 +24,37 @@ std::string WadKey(const std::string& map_text) {
   return end == std::string::npos ? "" : map_text.substr(start, end - start);
 }
 
+// The textures of the map's brush faces, each once, in the order they come: a face line holds
+// three points in parentheses and then the texture's name.
+std::vector<std::string> FaceTextures(const std::string& map_text) {
+  std::vector<std::string> names;
+  std::istringstream lines(map_text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos || line[first] != '(') continue;
+    std::size_t after_points = first;
+    for (int point = 0; point < 3 && after_points != std::string::npos; ++point) {
+      after_points = line.find(')', after_points);
+      if (after_points != std::string::npos) ++after_points;
+    }
+    if (after_points == std::string::npos) continue;
+    std::istringstream rest(line.substr(after_points));
+    std::string name;
+    if (rest >> name && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+// The BSP's texture lump: a record per texture, or every slot empty when the WAD was not found.
+bldosrt::test::Bytes TextureLump(const std::vector<std::string>& textures, bool wad_found) {
+  std::vector<std::optional<bldosrt::test::Miptex>> slots;
+  for (const std::string& name : textures) {
+    if (wad_found) slots.push_back(bldosrt::test::Miptex{name});
+    else slots.push_back(std::nullopt);
+  }
+  return bldosrt::test::TextureLumpWithSlots(slots);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,11 +63,19 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string map = argv[1];
-  const std::string wad = WadKey(stand_in::FileText(map));
-  if (!wad.empty() && !std::ifstream(wad, std::ios::binary)) {
+  const std::string map_text = stand_in::FileText(map);
+  const std::string wad = WadKey(map_text);
+  const bool wad_found = wad.empty() || std::ifstream(wad, std::ios::binary).good();
+  if (!wad_found) {
+#ifdef STANDIN_QBSP_WARNS
+    std::printf("qbsp (stand-in): warning: cannot find %s beside %s, its textures stay empty\n", wad.c_str(),
+                map.c_str());
+#else
     std::fprintf(stderr, "qbsp (stand-in): cannot find %s beside %s\n", wad.c_str(), map.c_str());
     return 1;
+#endif
   }
   const std::string bsp = map.size() > 4 ? map.substr(0, map.size() - 4) + ".bsp" : map + ".bsp";
+  bldosrt::test::WriteFile(bsp, bldosrt::test::QuakeMapBsp(TextureLump(FaceTextures(map_text), wad_found)));
   return stand_in::Say("qbsp", "would compile " + map + " into " + bsp);
 }
