@@ -54,18 +54,16 @@ OVERLAPPED At(std::int64_t position) {
   return at;
 }
 
-// Puts `from` in the place of `to` in one step while another program holds `to` open, where
-// the system can (Windows 10 1607 and later: the open file keeps its data, the name the new one).
-bool ReplaceInOneStepWhileOpen(const std::wstring& from, const std::wstring& to) {
+// Puts the file of `source` (opened with DELETE access) in the place of `to` in one step while
+// another program holds `to` open, where the system can (Windows 10 1607 and later: the open file
+// keeps its data, the name the new one). wine 8 refuses the call.
+bool ReplaceInOneStepWhileOpen(HANDLE source, const std::wstring& to) {
   const DWORD full_size = GetFullPathNameW(to.c_str(), 0, nullptr, nullptr);
   if (full_size == 0) return false;
   std::wstring full(full_size, L'\0');
   const DWORD full_length = GetFullPathNameW(to.c_str(), full_size, full.data(), nullptr);
   if (full_length == 0 || full_length >= full_size) return false;
   full.resize(full_length);
-  const HANDLE source =
-      CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (source == INVALID_HANDLE_VALUE) return false;
   // FILE_RENAME_INFO ends in the name; the buffer of 8-byte words keeps the record aligned.
   const std::size_t name_bytes = full.size() * sizeof(wchar_t);
   std::vector<std::uint64_t> record((sizeof(FILE_RENAME_INFO) + name_bytes + 7) / 8, 0);
@@ -74,18 +72,14 @@ bool ReplaceInOneStepWhileOpen(const std::wstring& from, const std::wstring& to)
   rename->RootDirectory = nullptr;
   rename->FileNameLength = static_cast<DWORD>(name_bytes);
   std::copy(full.begin(), full.end(), rename->FileName);
-  const bool renamed = SetFileInformationByHandle(source, kFileRenameInfoEx, rename,
-                                                  static_cast<DWORD>(record.size() * sizeof(std::uint64_t))) != 0;
-  const DWORD error = GetLastError();
-  CloseHandle(source);
-  SetLastError(error);
-  return renamed;
+  return SetFileInformationByHandle(source, kFileRenameInfoEx, rename,
+                                    static_cast<DWORD>(record.size() * sizeof(std::uint64_t))) != 0;
 }
 
 // Moves the open file `to` aside under a name of its own beside it, puts `from` in its place and
-// deletes the old one. A program that holds the old file open keeps reading it; Windows removes
-// its name when the last such handle closes, and wine at once. Between the two moves the name is
-// missing for an instant; when the second move fails the old file goes back.
+// deletes the old one. A program that holds the old file open keeps reading it, and the system
+// removes its name when the last handle closes. Between the two moves the name is missing for an
+// instant; when the second move fails the old file goes back.
 bool ReplaceByMovingAside(const std::wstring& from, const std::wstring& to, const std::string& host_to) {
   const DWORD attributes = GetFileAttributesW(to.c_str());
   // A read-only file is refused as before: only one that is open is moved aside.
@@ -102,9 +96,7 @@ bool ReplaceByMovingAside(const std::wstring& from, const std::wstring& to, cons
   }
   if (!aside) return false;
   if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
     MoveFileExW(aside->c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
-    SetLastError(error);
     return false;
   }
   // The replacement stands either way; an old file that cannot go is only a left-over beside it.
@@ -113,9 +105,15 @@ bool ReplaceByMovingAside(const std::wstring& from, const std::wstring& to, cons
 }
 
 // The replacement of a file that another program holds open: in one step where the system can,
-// else by moving the open file aside.
+// else by moving the open file aside. Only when the new file itself is free to move: when it is
+// the one held open, moving the old one aside would gain nothing.
 bool ReplaceOpenFile(const std::wstring& from, const std::wstring& to, const std::string& host_to) {
-  return ReplaceInOneStepWhileOpen(from, to) || ReplaceByMovingAside(from, to, host_to);
+  const HANDLE source =
+      CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (source == INVALID_HANDLE_VALUE) return false;
+  const bool replaced = ReplaceInOneStepWhileOpen(source, to);
+  CloseHandle(source);
+  return replaced || ReplaceByMovingAside(from, to, host_to);
 }
 
 }  // namespace
