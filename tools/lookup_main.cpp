@@ -1,6 +1,7 @@
 // bldosrt-lookup: answers bl's questions about the player's installation with the run-time's own
 // code, so that bl finds every file as bldosrt does (letter case ignored, "\" and "/" alike, the
 // same BL.BAT reading) and never keeps a second set of rules in the shell.
+// On Windows BL.BAT asks it one question: whether a rebuilt map got its textures.
 #include <cstdio>
 #include <exception>
 #include <memory>
