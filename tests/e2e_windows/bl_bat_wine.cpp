@@ -41,6 +41,12 @@ class WindowsBatch : public WineEndToEnd {
     return RunCmd(sample_, command);
   }
   std::string Tools() const { return WineName(sample_ + "/tools"); }
+  // The qbsp stand-in of the ericw-tools kind: it warns of a WAD it cannot find and writes the BSP
+  // with those texture slots empty.
+  void UseQbspThatGoesOnWithoutTheWad() {
+    std::filesystem::copy_file(WindowsBuild() + "/standins/qbsp_warns.exe", sample_ + "/tools/qbsp.exe",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
 
   TempDir dir_;
   std::string sample_ = dir_ / "sample";
@@ -136,8 +142,7 @@ TEST_F(WindowsBatch, QbspWithoutTheWadBesideTheMapFailsTheRebuildAndNothingIsLau
 // qbsp of the ericw-tools kind goes on without the WAD and writes the BSP with its texture slots
 // empty: bldosrt-lookup.exe finds them empty, and the rebuild fails in one line, as bl's does.
 TEST_F(WindowsBatch, ABspWhoseTextureSlotsStayedEmptyFailsTheRebuildAndNothingIsLaunched) {
-  std::filesystem::copy_file(WindowsBuild() + "/standins/qbsp_warns.exe", sample_ + "/tools/qbsp.exe",
-                             std::filesystem::copy_options::overwrite_existing);
+  UseQbspThatGoesOnWithoutTheWad();
   MakeDirs(sample_ + "/quake/BrlkExec/maps/gfx");
   const BatchResult result = Batch({"/b", "castle", "/q", "+map", "castle"});
   EXPECT_EQ(result.exit_code, 1);
@@ -152,8 +157,7 @@ TEST_F(WindowsBatch, ABspWhoseTextureSlotsStayedEmptyFailsTheRebuildAndNothingIs
 
 // The same qbsp with the WAD copied beside the map fills the slot, and the loop goes on.
 TEST_F(WindowsBatch, ABspWithItsTexturesPassesTheCheck) {
-  std::filesystem::copy_file(WindowsBuild() + "/standins/qbsp_warns.exe", sample_ + "/tools/qbsp.exe",
-                             std::filesystem::copy_options::overwrite_existing);
+  UseQbspThatGoesOnWithoutTheWad();
   const BatchResult result = Batch({"/b", "castle", "/q", "+map", "castle"});
   EXPECT_EQ(result.exit_code, 0) << result.errors;
   EXPECT_EQ(result.errors, "");
