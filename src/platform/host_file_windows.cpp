@@ -81,9 +81,11 @@ bool ReplaceInOneStepWhileOpen(HANDLE source, const std::wstring& to) {
 // removes its name when the last handle closes. Between the two moves the name is missing for an
 // instant; when the second move fails the old file goes back.
 bool ReplaceByMovingAside(const std::wstring& from, const std::wstring& to, const std::string& host_to) {
+  // Only a plain file that is open is moved aside: a directory, a link and a read-only file are
+  // refused as before.
+  constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
   const DWORD attributes = GetFileAttributesW(to.c_str());
-  // A read-only file is refused as before: only one that is open is moved aside.
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotPlain) != 0) return false;
   const std::string directory = HostDirectoryOf(host_to);
   std::optional<std::wstring> aside;
   for (int attempt = 0; attempt < 100 && !aside; ++attempt) {
@@ -104,16 +106,16 @@ bool ReplaceByMovingAside(const std::wstring& from, const std::wstring& to, cons
   return true;
 }
 
-// The replacement of a file that another program holds open: in one step where the system can,
-// else by moving the open file aside. Only when the new file itself is free to move: when it is
-// the one held open, moving the old one aside would gain nothing.
-bool ReplaceOpenFile(const std::wstring& from, const std::wstring& to, const std::string& host_to) {
+// The replacement of a file that another program holds open: in one step where the system can;
+// else, once `last_try`, by moving the open file aside. Only when the new file itself is free to
+// move: when it is the one held open, moving the old one aside would gain nothing.
+bool ReplaceOpenFile(const std::wstring& from, const std::wstring& to, const std::string& host_to, bool last_try) {
   const HANDLE source =
       CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (source == INVALID_HANDLE_VALUE) return false;
   const bool replaced = ReplaceInOneStepWhileOpen(source, to);
   CloseHandle(source);
-  return replaced || ReplaceByMovingAside(from, to, host_to);
+  return replaced || (last_try && ReplaceByMovingAside(from, to, host_to));
 }
 
 }  // namespace
@@ -211,15 +213,17 @@ bool ReplaceHostFile(const std::string& from, const std::string& to) {
   const std::optional<std::wstring> wide_to = WidePath(to);
   if (!wide_from || !wide_to) return false;
   // One step, and on the disk before the call returns: the name holds the old file or the new one.
-  // Windows refuses to replace a file that another program has open at that moment (cmd.exe
-  // running BL.BAT, a reader, a virus scanner); then the ways that work on an open file are
-  // tried, and when they fail too the whole is asked again for a while.
+  // Windows refuses to replace a file that another program has open at that moment (a reader of
+  // BL.BAT, a virus scanner); such a refusal changes nothing, so it is asked again for a while,
+  // with the one step that works on an open file where the system has it. A file still held after
+  // that is held for good, as cmd.exe holds BL.BAT while the batches it hands over to run: it is
+  // moved aside, which leaves the name empty for an instant.
   for (int attempt = 1;; ++attempt) {
     const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     if (MoveFileExW(wide_from->c_str(), wide_to->c_str(), flags)) return true;
     const DWORD error = GetLastError();
     const bool in_use = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-    if (in_use && ReplaceOpenFile(*wide_from, *wide_to, to)) return true;
+    if (in_use && ReplaceOpenFile(*wide_from, *wide_to, to, attempt == kReplaceAttempts)) return true;
     SetLastError(error);
     if (!in_use || attempt == kReplaceAttempts) return FailWithLastError();
     Sleep(kReplaceRetryMilliseconds);
