@@ -35,8 +35,8 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_suppressions.txt:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The Windows programs bldosrt.exe, bldosrt-texture-list.exe and bldosrt-lookup.exe, cross-built with mingw-w64 and
-# linked statically, in $(BUILD)-windows/.
+# The Windows programs bldosrt.exe, bldosrt-texture-list.exe and bldosrt-lookup.exe, cross-built
+# with mingw-w64 and linked statically, in $(BUILD)-windows/.
 WINDOWS_BUILD = $(BUILD)-windows
 # wine keeps its prefix under the build directory and says nothing of its own.
 WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
