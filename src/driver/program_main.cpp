@@ -54,6 +54,8 @@ int ProgramMain(int argc, char** argv, const TerminalOptions& terminal_options) 
   try {
     const std::unique_ptr<Terminal> terminal = OpenPlayerTerminal(terminal_options);
     return RunMain(*terminal, arguments);
+  } catch (const RunInterrupted& interrupted) {
+    return interrupted.exit_code;
   } catch (const IoError& error) {
     failure = error.what();
   } catch (const TerminalError& error) {

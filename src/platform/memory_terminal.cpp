@@ -13,4 +13,11 @@ int MemoryTerminal::ReadKey() {
   return key;
 }
 
+std::optional<int> MemoryTerminal::ReadMakeCode() {
+  if (make_codes_.empty()) return std::nullopt;
+  const int code = make_codes_.front();
+  make_codes_.pop_front();
+  return code;
+}
+
 }  // namespace bldosrt

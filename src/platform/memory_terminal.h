@@ -25,6 +25,9 @@ class MemoryTerminal : public Terminal {
   void PushKeys(std::initializer_list<int> keys) { keys_.insert(keys_.end(), keys); }
   void PushText(std::string_view text);
   void PushExtended(int scan_code) { PushKeys({0, scan_code}); }
+  // Queues keys known by their make codes, as a terminal that knows scan codes gives them to
+  // ReadMakeCode; without them ReadMakeCode gives nothing and the keys are DOS keys.
+  void PushMakeCodes(std::initializer_list<int> codes) { make_codes_.insert(make_codes_.end(), codes); }
 
   void Show(const TextScreen& screen) override {
     if (!first_shown_) first_shown_ = screen;
@@ -39,6 +42,7 @@ class MemoryTerminal : public Terminal {
   void SetClockStep(Clock::duration step) { clock_step_ = step; }
   int ReadKey() override;
   bool KeyWaiting() override { return !keys_.empty(); }
+  std::optional<int> ReadMakeCode() override;
   void Bell() override { ++bells_; }
   void Finish(const TextScreen& screen) override {
     shown_ = screen;
@@ -53,9 +57,11 @@ class MemoryTerminal : public Terminal {
   // The drawings so far, Finish's not counted.
   int Shows() const { return shows_; }
   std::size_t KeysLeft() const { return keys_.size(); }
+  std::size_t MakeCodesLeft() const { return make_codes_.size(); }
 
  private:
   std::deque<int> keys_;
+  std::deque<int> make_codes_;
   TextScreen shown_;
   std::optional<TextScreen> first_shown_;
   int shows_ = 0;

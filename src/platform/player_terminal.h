@@ -13,6 +13,14 @@ class TerminalError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The player ended the run from the keyboard where the terminal gives that as an event rather
+// than a signal (Ctrl+C, Ctrl+Break on the Windows console): thrown from the wait for a key or a
+// drawing, it ends the program with this exit code, the terminal given back and no exit line
+// written.
+struct RunInterrupted {
+  int exit_code = 0;
+};
+
 // How the player's terminal draws.
 struct TerminalOptions {
   // Off only for a benchmark's baseline: the screen is then drawn at the waits for a key only.

@@ -55,6 +55,10 @@ class Terminal {
   // itself (Ctrl+C, Ctrl+\, Ctrl+Z); off again, they do what they usually do (Ctrl+C ends the
   // run with the terminal restored).
   virtual void TakeEveryKey(bool on) { (void)on; }
+  // Waits for the next key pressed and gives its set-1 make code, when this terminal knows keys by
+  // their scan codes (Shift, Ctrl and Alt included, as keys of their own). Gives nothing when it
+  // knows the key only as DOS keys: they are then read with ReadKey. Reads nothing by default.
+  virtual std::optional<int> ReadMakeCode() { return std::nullopt; }
   virtual void Bell() = 0;
   // Leaves the terminal at the end of the run, the final screen staying visible.
   virtual void Finish(const TextScreen& screen) = 0;
@@ -78,6 +82,10 @@ class Crt {
   }
   bool KeyWaiting() { return terminal_.KeyWaiting(); }
   void TakeEveryKey(bool on) { terminal_.TakeEveryKey(on); }
+  std::optional<int> ReadMakeCode() {
+    Show();
+    return terminal_.ReadMakeCode();
+  }
   void Bell() { terminal_.Bell(); }
   void Finish() { terminal_.Finish(screen_); }
   // Shows the screen now.

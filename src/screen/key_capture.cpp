@@ -1,6 +1,7 @@
 #include "screen/key_capture.h"
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace bldosrt {
@@ -69,7 +70,9 @@ class EveryKeyTaken {
   Crt& crt_;
 };
 
+// The terminal's own make code of the key when it knows one, else the key behind the DOS key.
 int ReadMakeCode(Crt& crt) {
+  if (const std::optional<int> code = crt.ReadMakeCode()) return *code;
   const int key = crt.ReadKey();
   if (key == dos_key::kExtended) return MakeCodeOfExtendedKey(crt.ReadKey());
   return MakeCodeOfCharacter(key);

@@ -22,8 +22,10 @@ int MakeCodeOfExtendedKey(int scan_code);
 // Waits for the next key that the player presses and returns its make code; Esc gives 1, also
 // when it was among the keys that were already waiting.
 //
-// The keyboard controller is out of reach on a terminal, and a terminal reports no releases and
-// no lone modifier keys, so the key is taken from the DOS key that the terminal delivers. What
+// The keyboard controller is out of reach, so the key is the terminal's own make code of it where
+// the terminal knows keys by their scan codes (the Windows console: Shift, Ctrl and Alt
+// included). Elsewhere a terminal reports no releases and no lone modifier keys, and the key is
+// taken from the DOS key that the terminal delivers. What
 // was typed before the capture began (key repeat of the Enter that opened it, type-ahead) is
 // dropped, an Esc among it ending the capture at once; what follows the captured key in the
 // same burst (the rest of a key sequence) is dropped too. While it waits, the keys that the
