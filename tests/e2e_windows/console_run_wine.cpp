@@ -108,6 +108,14 @@ INSTANTIATE_TEST_SUITE_P(WineSample, KeyCapture,
                                            CaptureCase{"F5", "F5", "F5"},
                                            CaptureCase{"F11", "F11", "F11"},
                                            CaptureCase{"CtrlWithALetter", "C-a", "Ctrl"},
+                                           // wine's console sends Alt and Shift as key events
+                                           // of their own before the key they go with, as a
+                                           // keyboard does, and the first key pressed binds.
+                                           CaptureCase{"AltWithALetter", "M-a", "Alt"},
+                                           CaptureCase{"ShiftWithALetter", "A", "Shift"},
+                                           // wine gives Ctrl+C as a console control event, not
+                                           // as keys, whatever the input mode.
+                                           CaptureCase{"CtrlC", "C-c", "Ctrl"},
                                            CaptureCase{"Up", "Up", "UpArrow"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -158,6 +166,42 @@ TEST_F(WindowsConsole, ACellWithBit7ShowsABrightBackground) {
       << "shown bg " << Tmux().Capture().At(80, 3).background << ", expected " << expected.background;
 }
 
+// Ctrl+C reaches wine's console from the terminal as a signal, which wine turns into a console
+// control event whatever the input mode; the run takes it at its wait for a key and ends by its
+// own way out. wine's console starts with an empty screen buffer of its own (it cannot know what
+// the terminal showed before), so the console given back is empty but for the shell's next prompt.
+TEST_F(WindowsConsole, CtrlCEndsTheRunAndGivesTheConsoleBack) {
+  installation_.WriteCastle();
+  StartWindowsProgram({"castle"});
+  ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
+  Tmux().SendKeys({"C-c"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  // As a shell reports a program that Ctrl+C ended, the code that the POSIX build ends with.
+  EXPECT_EQ(Program().ExitCode(), 130);
+  EXPECT_EQ(Program().Stderr(), "");
+  EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
+  ASSERT_TRUE(Tmux().WaitForText(TmuxSession::kPromptMark));
+  const std::string shown = Tmux().CaptureText();
+  EXPECT_EQ(shown.find("BRIMLOCK"), std::string::npos) << shown;
+  EXPECT_EQ(shown.rfind(TmuxSession::kPromptMark, 0), 0u) << shown;
+  ExpectTerminalGivenBack();
+}
+
+// The message at the top left of an otherwise empty console, the run waiting behind it.
+TEST_F(WindowsConsole, AConsoleSmallerThan80x25ShowsTheMessage) {
+  StartSample(70, 20);
+  ASSERT_TRUE(Tmux().WaitForText(kTooSmall)) << Tmux().CaptureText();
+  const PaneCapture pane = Tmux().Capture();
+  const auto row_of = [](const std::string& text) { return text + std::string(70 - text.size(), ' '); };
+  EXPECT_EQ(pane.RowText(1), row_of(kTooSmall));
+  EXPECT_EQ(pane.RowText(2), row_of("Make this one larger to go on."));
+  for (int row = 3; row <= 20; ++row) EXPECT_EQ(pane.RowText(row), row_of("")) << "row " << row;
+  EXPECT_FALSE(Program().Exited());
+  Tmux().SendKeys({"C-c"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 130);
+}
+
 // ---------------------------------------------------------------------------------------------
 // What the Windows console does not do yet. Each test states what a player must see and names
 // what the console lacks for it; make test-windows runs the suites named ...Lacks apart (tests/e2e_windows/run.sh) and
@@ -165,49 +209,15 @@ TEST_F(WindowsConsole, ACellWithBit7ShowsABrightBackground) {
 
 class WindowsConsoleLacks : public WineSample {};
 
-// The console installs a control handler that gives the console back, yet under wine Ctrl+C from
-// the terminal still ends the process with exit code 0 and the run-time's screen left shown.
-TEST_F(WindowsConsoleLacks, CtrlCEndsTheRunAndGivesTheConsoleBack) {
-  installation_.WriteCastle();
-  StartWindowsProgram({"castle"});
-  ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
-  Tmux().SendKeys({"C-c"});
-  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
-  EXPECT_NE(Program().ExitCode(), 0);
-  EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
-  // The console's own screen buffer again: the shell's line that started the program, and none
-  // of the run-time's screen.
-  ASSERT_TRUE(Tmux().WaitForText(TmuxSession::kPromptMark));
-  const std::string shown = Tmux().CaptureText();
-  EXPECT_EQ(shown.find("BRIMLOCK"), std::string::npos) << shown;
-  EXPECT_EQ(shown.rfind(TmuxSession::kPrompt, 0), 0u) << shown;
-  ExpectTerminalGivenBack();
-}
-
-// The console draws at the top left whatever the window's size.
-TEST_F(WindowsConsoleLacks, AConsoleSmallerThan80x25ShowsTheMessageAndTheScreenComesBackWhenItGrows) {
+// The console draws the screen again when it is told of a new window size; wine 8's console in a
+// terminal never is: a resized terminal sends no WINDOW_BUFFER_SIZE_EVENT, and
+// GetConsoleScreenBufferInfo keeps giving the size that the console started with.
+TEST_F(WindowsConsoleLacks, TheScreenComesBackWhenTheConsoleGrowsTo80x25) {
   StartSample(70, 20);
-  EXPECT_TRUE(Tmux().WaitForText(kTooSmall)) << Tmux().CaptureText();
-  EXPECT_EQ(Tmux().CaptureText().find("BRIMLOCK"), std::string::npos) << Tmux().CaptureText();
+  ASSERT_TRUE(Tmux().WaitForText(kTooSmall)) << Tmux().CaptureText();
   Tmux().Resize(80, 25);
   EXPECT_EQ(WaitForConsole(Buffer()), "");
 }
-
-class KeyCaptureLacks : public KeyCapture {};
-
-TEST_P(KeyCaptureLacks, TheKeyPressedBindsByItsScanCode) {
-  const CaptureCase& c = GetParam();
-  ASSERT_NO_FATAL_FAILURE(CaptureOnTheLanternRow(c));
-  LaunchAndExpectTheBinding(c);
-}
-
-// wine's console sends Alt and Shift as key events of their own before the key they go with, as a
-// keyboard does, and the first key pressed is the one that binds; the console's capture goes
-// through the DOS keys, which carry neither.
-INSTANTIATE_TEST_SUITE_P(WindowsConsoleLacks, KeyCaptureLacks,
-                         ::testing::Values(CaptureCase{"AltWithALetter", "M-a", "Alt"},
-                                           CaptureCase{"ShiftWithALetter", "A", "Shift"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bldosrt::test

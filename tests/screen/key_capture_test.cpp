@@ -98,5 +98,37 @@ TEST(KeyCaptureTest, TheCaptureTakesEveryKeyWhileItWaitsAndGivesThemBackAfter) {
   EXPECT_FALSE(terminal.every_key);
 }
 
+// A terminal that knows keys by their scan codes gives the make code itself, so Shift and Alt,
+// which carry no DOS key, bind. What was typed before the box opened is dropped first, an Esc among
+// it ending the capture before any key is taken. The box is on view while the capture waits.
+TEST(KeyCaptureTest, TheTerminalsOwnMakeCodeIsTheKeyAfterTheKeysTypedAhead) {
+  struct Case {
+    const char* name;
+    std::vector<int> typed_ahead;
+    std::vector<int> make_codes;  // what the terminal gives as make codes, in turn
+    int expected;
+    std::size_t make_codes_left;
+  };
+  const std::vector<Case> cases = {
+      {"Shift", {}, {42}, 42, 0},
+      {"AltAfterTypeAhead", {'x', 13, 0, 72}, {56}, 56, 0},
+      {"EscAsAMakeCode", {}, {make_code::kEsc}, make_code::kEsc, 0},
+      {"EscTypedAhead", {'x', dos_key::kEsc}, {56}, make_code::kEsc, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryTerminal terminal;
+    Crt crt(terminal);
+    for (const int key : c.typed_ahead) terminal.PushKeys({key});
+    for (const int code : c.make_codes) terminal.PushMakeCodes({code});
+    EXPECT_EQ(CaptureMakeCode(crt), c.expected);
+    EXPECT_EQ(terminal.MakeCodesLeft(), c.make_codes_left);
+    EXPECT_EQ(terminal.KeysLeft(), 0u);
+    if (c.typed_ahead.empty()) {
+      EXPECT_EQ(terminal.Shows(), 1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace bldosrt
