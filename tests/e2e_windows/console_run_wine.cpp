@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_windows/wine_fixture.h"
+#include "support/large_package.h"
 
 namespace bldosrt::test {
 namespace {
@@ -184,6 +185,23 @@ TEST_F(WindowsConsole, CtrlCEndsTheRunAndGivesTheConsoleBack) {
   const std::string shown = Tmux().CaptureText();
   EXPECT_EQ(shown.find("BRIMLOCK"), std::string::npos) << shown;
   EXPECT_EQ(shown.rfind(TmuxSession::kPromptMark, 0), 0u) << shown;
+  ExpectTerminalGivenBack();
+}
+
+// While the run works it takes the Ctrl+C at its next drawing, and ends there the same way.
+TEST_F(WindowsConsole, CtrlCWhileTheRunWorksEndsItAndGivesTheConsoleBack) {
+  WriteLargePackage(installation_.At("large.blx"), LargePackage{400, 2000});
+  StartWindowsProgram({"large"});
+  ASSERT_TRUE(Tmux().WaitForText(" Working, please wait...")) << Tmux().CaptureText();
+  Tmux().SendKeys({"C-c"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 130);
+  EXPECT_EQ(Program().Stderr(), "");
+  EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
+  const std::string maps = installation_.Quake() + "/BrlkExec/maps/";
+  EXPECT_FALSE(PathExists(maps + LargePackageMapName(399) + ".map")) << "the run was done before the Ctrl+C";
+  ASSERT_TRUE(Tmux().WaitForText(TmuxSession::kPromptMark));
+  EXPECT_EQ(Tmux().CaptureText().find("BRIMLOCK"), std::string::npos) << Tmux().CaptureText();
   ExpectTerminalGivenBack();
 }
 
