@@ -69,8 +69,9 @@ bool IsConsole(HANDLE handle) {
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
 }
 
-// A handle on the console: standard input when it is the console, else the console's own device
-// (opened here, and closed with it), as a redirected run still shows its screen and reads its keys.
+// A handle on the console: the standard handle when it is the console (kStandardFirst), else the
+// console's own device, opened here and closed with it, as a redirected run still shows its
+// screen and reads its keys.
 class ConsoleHandle {
  public:
   enum class Source { kStandardFirst, kDevice };

@@ -130,7 +130,23 @@ TEST_F(WineEndToEnd, TheErrorScreenShowsAsTheBufferHoldsIt) {
   EXPECT_FALSE(Program().Exited());
 }
 
-class WindowsConsole : public WineSample {};
+class WindowsConsole : public WineSample {
+ protected:
+  // Ctrl+C ends the run as it ends the POSIX build's: with the code that a shell reports for it,
+  // no exit line, and the console's own screen buffer shown again with the shell's prompt on top.
+  void PressCtrlCAndExpectTheRunEnded() {
+    Tmux().SendKeys({"C-c"});
+    ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+    EXPECT_EQ(Program().ExitCode(), 130);
+    EXPECT_EQ(Program().Stderr(), "");
+    EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
+    ASSERT_TRUE(Tmux().WaitForText(TmuxSession::kPromptMark));
+    const std::string shown = Tmux().CaptureText();
+    EXPECT_EQ(shown.find("BRIMLOCK"), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind(TmuxSession::kPromptMark, 0), 0u) << shown;
+    ExpectTerminalGivenBack();
+  }
+};
 
 // wine's console gives Esc as virtual key 27 with no character.
 TEST_F(WindowsConsole, EscOnTheErrorScreenAppendsTheStopLineAndLeavesTheLastPicture) {
@@ -175,17 +191,7 @@ TEST_F(WindowsConsole, CtrlCEndsTheRunAndGivesTheConsoleBack) {
   installation_.WriteCastle();
   StartWindowsProgram({"castle"});
   ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
-  Tmux().SendKeys({"C-c"});
-  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
-  // As a shell reports a program that Ctrl+C ended, the code that the POSIX build ends with.
-  EXPECT_EQ(Program().ExitCode(), 130);
-  EXPECT_EQ(Program().Stderr(), "");
-  EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
-  ASSERT_TRUE(Tmux().WaitForText(TmuxSession::kPromptMark));
-  const std::string shown = Tmux().CaptureText();
-  EXPECT_EQ(shown.find("BRIMLOCK"), std::string::npos) << shown;
-  EXPECT_EQ(shown.rfind(TmuxSession::kPromptMark, 0), 0u) << shown;
-  ExpectTerminalGivenBack();
+  PressCtrlCAndExpectTheRunEnded();
 }
 
 // While the run works it takes the Ctrl+C at its next drawing, and ends there the same way.
@@ -193,16 +199,9 @@ TEST_F(WindowsConsole, CtrlCWhileTheRunWorksEndsItAndGivesTheConsoleBack) {
   WriteLargePackage(installation_.At("large.blx"), LargePackage{400, 2000});
   StartWindowsProgram({"large"});
   ASSERT_TRUE(Tmux().WaitForText(" Working, please wait...")) << Tmux().CaptureText();
-  Tmux().SendKeys({"C-c"});
-  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
-  EXPECT_EQ(Program().ExitCode(), 130);
-  EXPECT_EQ(Program().Stderr(), "");
-  EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
+  PressCtrlCAndExpectTheRunEnded();
   const std::string maps = installation_.Quake() + "/BrlkExec/maps/";
   EXPECT_FALSE(PathExists(maps + LargePackageMapName(399) + ".map")) << "the run was done before the Ctrl+C";
-  ASSERT_TRUE(Tmux().WaitForText(TmuxSession::kPromptMark));
-  EXPECT_EQ(Tmux().CaptureText().find("BRIMLOCK"), std::string::npos) << Tmux().CaptureText();
-  ExpectTerminalGivenBack();
 }
 
 // The message at the top left of an otherwise empty console, the run waiting behind it.
