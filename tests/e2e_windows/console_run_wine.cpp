@@ -117,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(WineSample, KeyCapture,
                                            // wine gives Ctrl+C as a console control event, not
                                            // as keys, whatever the input mode.
                                            CaptureCase{"CtrlC", "C-c", "Ctrl"},
-                                           CaptureCase{"Up", "Up", "UpArrow"}),
+                                           CaptureCase{"Up", "Up", "UpArrow"},
+                                           // Esc is the box's cancel: the key stays as it was.
+                                           CaptureCase{"EscLeavesTheKey", "Escape", "l"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WineEndToEnd, TheErrorScreenShowsAsTheBufferHoldsIt) {
