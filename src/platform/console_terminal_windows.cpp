@@ -24,6 +24,8 @@ constexpr int kCtrlMakeCode = 29;
 // How long the console control handler waits for the run to take a Ctrl+C at its next wait for a
 // key or drawing, before it gives the console back and ends the process itself.
 constexpr DWORD kInterruptGraceMs = 1000;
+// How often the window's size is looked at while the run waits for a key.
+constexpr DWORD kSizeLookMs = 200;
 
 // What the console control handler shares with the run: written before the handler is installed,
 // the events made once for the process, as a handler thread may still hold them after the run.
@@ -237,7 +239,8 @@ class ConsoleTerminal : public Terminal {
   void Draw(const TextScreen& screen) {
     wanted_ = screen;
     if (!active_) return;
-    if (!FitsScreen()) return DrawTooSmall();
+    fitted_ = FitsScreen();
+    if (!fitted_) return DrawTooSmall();
     std::vector<CHAR_INFO> cells(TextScreen::kColumns * TextScreen::kRows);
     for (int row = 1; row <= TextScreen::kRows; ++row) {
       for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -275,7 +278,14 @@ class ConsoleTerminal : public Terminal {
   // comes as kInterruptKey while every key is a key.
   bool NextRecord(bool wait, INPUT_RECORD& record) {
     const HANDLE waits[] = {console_control.interrupt, input_};
-    const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, wait ? INFINITE : 0);
+    DWORD woken = WaitForMultipleObjects(2, waits, FALSE, wait ? kSizeLookMs : 0);
+    // A console tells of a new buffer size, not of a window resized over the same buffer: the
+    // window's size is looked at while the run waits, and the screen drawn again when that
+    // changes whether it fits.
+    while (wait && woken == WAIT_TIMEOUT) {
+      if (FitsScreen() != fitted_) Draw(wanted_);
+      woken = WaitForMultipleObjects(2, waits, FALSE, kSizeLookMs);
+    }
     if (woken == WAIT_OBJECT_0) {
       TakeInterrupt();
       record = INPUT_RECORD{};
@@ -332,6 +342,7 @@ class ConsoleTerminal : public Terminal {
   DWORD input_mode_ = 0;
   bool active_ = true;
   bool every_key_ = false;
+  bool fitted_ = true;  // whether the screen fitted the window at the last drawing
   TextScreen wanted_;  // the screen last asked for, drawn again when the window's size changes
   std::deque<int> pending_;
 };
