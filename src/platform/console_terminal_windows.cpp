@@ -1,7 +1,8 @@
 // The Windows console as the player's terminal: the cell buffer drawn into a screen buffer of its
 // own with its attributes (the console's colour bits are the DOS ones), and the console's key
-// events turned into DOS keys. It draws at the top left whatever the window's size; bit 7 of an
-// attribute, blink on DOS, shows as the console shows it: a bright background.
+// events turned into DOS keys. It draws at the top left of a window of 80 x 25 or more (a smaller
+// one shows why instead); bit 7 of an attribute, blink on DOS, shows as the console shows it: a
+// bright background.
 #include <cwchar>
 #include <deque>
 #include <vector>
