@@ -90,6 +90,26 @@ void BM_MapWriter(benchmark::State& state) {
   state.counters["map_MB"] = static_cast<double>(map.bytes.size()) / 1e6;
 }
 
+// The same .map text made in memory: the writer's own work (reading the map entry, which lies in
+// the page cache, and making its text) without the file that takes it.
+void BM_MapText(benchmark::State& state) {
+  const WrittenMap& map = Map();
+  MemoryTerminal terminal;
+  Crt crt(terminal);
+  Console console(crt);
+  ReadStream package;
+  package.Open(X1().Package());
+  MemoryStream text;
+  for (auto _ : state) {
+    text.Clear();
+    UsedTextures used;
+    CopyBudget copies;
+    WriteMap(console, package, map.entry, text, used, copies);
+  }
+  if (text.Bytes() != map.bytes) state.SkipWithError("the text made in memory differs from the file's");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * map.bytes.size()));
+}
+
 void BM_MapBytesFloor(benchmark::State& state) {
   const WrittenMap& map = Map();
   for (auto _ : state) {
@@ -141,6 +161,7 @@ void BM_MapFormattingFloor(benchmark::State& state) {
 }
 
 BENCHMARK(BM_MapWriter)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapText)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MapBytesFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MapFormattingFloor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -18,6 +18,7 @@
 #include "mapgen/map_writer.h"
 #include "platform/memory_terminal.h"
 #include "screen/message_log.h"
+#include "support/log_text.h"
 #include "support/map_builder.h"
 #include "support/temp_dir.h"
 #include "process_memory.h"
@@ -107,7 +108,16 @@ void WriteLargeMap(benchmark::State& state, bool in_entity, Layout layout) {
     package.Open(dir / "large.blx");
     UsedTextures used;
     CopyBudget copies;
-    WriteMapFile(console, package, entry, dir / "large.map", used, copies);
+    // A run that stops (a budget, damage) waits at its error screen for a key that no one
+    // presses here: that benchmark fails with the log's last line, and the others still run.
+    try {
+      WriteMapFile(console, package, entry, dir / "large.map", used, copies);
+    } catch (const KeyScriptExhausted&) {
+      std::string log = test::LogText(console);
+      if (!log.empty()) log.pop_back();  // the last line's end
+      state.SkipWithError(("the run stopped: " + log.substr(log.rfind('\n') + 1)).c_str());
+      break;
+    }
     rss_growth = std::max(rss_growth, StatusKilobytes("VmHWM:") - before);
   }
   std::ifstream map(dir / "large.map", std::ios::binary | std::ios::ate);
