@@ -67,6 +67,65 @@ void RecordTexture(MapWalk& walk, std::string_view name, std::size_t slot) {
   walk.used_textures.insert(recent);
 }
 
+// 1 or -1 for a normal's component that is exactly that, 0 for either zero, else kNotAxial.
+constexpr int kNotAxial = 2;
+int AxialComponent(double c) {
+  if (c == 0.0) return 0;
+  if (c == 1.0) return 1;
+  return c == -1.0 ? -1 : kNotAxial;
+}
+
+// The nine coordinates that PlanePoints gives for a plane whose normal is an axis, one component
+// 1 or -1 and the others zero, at a whole distance: the planes of boxes, most faces of a map.
+// Every product and sum of those points is a small whole number, exact in binary64, so whole
+// numbers give the same values, and their texts need none of the tests that a number of any
+// value needs. False for any other plane, and when a coordinate would leave the 16 bits whose
+// whole numbers the face text writes without decimals.
+bool AxialPlanePoints(const Vector3& n, double d, std::array<int, 9>& points) {
+  const int nx = AxialComponent(n.x);
+  const int ny = AxialComponent(n.y);
+  const int nz = AxialComponent(n.z);
+  if (nx == kNotAxial || ny == kNotAxial || nz == kNotAxial || nx * nx + ny * ny + nz * nz != 1) return false;
+  if (!(d >= -32768.0 && d <= 32767.0)) return false;
+  const int whole = static_cast<int>(d);
+  if (whole != d) return false;
+  const int p0[3] = {nx * whole, ny * whole, nz * whole};
+  // The direction in the plane that PlanePoints takes: 512 times an axis crossed with n.
+  const int t[3] = {nz != 0 ? 0 : -ny * 512, nz != 0 ? -nz * 512 : nx * 512, nz != 0 ? ny * 512 : 0};
+  const int p1[3] = {p0[0] + t[0], p0[1] + t[1], p0[2] + t[2]};
+  const int p2[3] = {p0[0] + p1[1] * nz - p1[2] * ny, p0[1] + p1[2] * nx - p1[0] * nz,
+                     p0[2] + p1[0] * ny - p1[1] * nx};
+  points = {p0[0], p0[1], p0[2], p1[0], p1[1], p1[2], p2[0], p2[1], p2[2]};
+  for (const int coordinate : points) {
+    if (coordinate < -32768 || coordinate > 32767) return false;
+  }
+  return true;
+}
+
+// The text of a whole number of 16 bits, as WriteFaceNumber writes it.
+char* WriteWhole(char* out, int value) {
+  if (value < 0) *out++ = '-';
+  return number_text_internal::WriteSmall(out, static_cast<std::uint32_t>(value < 0 ? -value : value));
+}
+
+char* WritePlanePoints(char* out, const Vector3& normal, double distance) {
+  std::array<int, 9> whole;
+  if (!AxialPlanePoints(normal, distance, whole)) {
+    for (const Vector3& point : PlanePoints(normal, distance)) out = WritePoint(out, point);
+    return out;
+  }
+  for (std::size_t i = 0; i < whole.size(); i += 3) {
+    out = WriteText(out, "( ");
+    out = WriteWhole(out, whole[i]);
+    *out++ = ' ';
+    out = WriteWhole(out, whole[i + 1]);
+    *out++ = ' ';
+    out = WriteWhole(out, whole[i + 2]);
+    out = WriteText(out, " ) ");
+  }
+  return out;
+}
+
 }  // namespace
 
 char* WriteFaceLine(char* out, const FaceRecord& face, std::string_view texture, const TransformChain& chain) {
@@ -74,7 +133,7 @@ char* WriteFaceLine(char* out, const FaceRecord& face, std::string_view texture,
   double distance = face.distance;
   TransformPlane(chain, normal, distance);
   out = WriteText(out, "  ");
-  for (const Vector3& point : PlanePoints(normal, distance)) out = WritePoint(out, point);
+  out = WritePlanePoints(out, normal, distance);
   // A face line is written whole: only an over-long texture name takes it past 255 characters,
   // and cutting it would lose the texture numbers and the line end.
   out = WriteText(out, texture);
