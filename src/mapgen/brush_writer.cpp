@@ -108,6 +108,7 @@ char* WriteWhole(char* out, int value) {
   return number_text_internal::WriteSmall(out, static_cast<std::uint32_t>(value < 0 ? -value : value));
 }
 
+// The three points of a face line, each "( x y z ) ": the planes of boxes the quick way.
 char* WritePlanePoints(char* out, const Vector3& normal, double distance) {
   std::array<int, 9> whole;
   if (!AxialPlanePoints(normal, distance, whole)) {
