@@ -21,13 +21,15 @@ char* WriteText(char* out, std::string_view text) {
   return out + text.size();
 }
 
-char* WritePoint(char* out, const Vector3& point) {
+// A point of a face line, "( x y z ) ", each coordinate written by `write`.
+template <typename Number, typename Write>
+char* WritePoint(char* out, Number x, Number y, Number z, Write write) {
   out = WriteText(out, "( ");
-  out = WriteFaceNumber(out, point.x);
+  out = write(out, x);
   *out++ = ' ';
-  out = WriteFaceNumber(out, point.y);
+  out = write(out, y);
   *out++ = ' ';
-  out = WriteFaceNumber(out, point.z);
+  out = write(out, z);
   return WriteText(out, " ) ");
 }
 
@@ -102,28 +104,16 @@ bool AxialPlanePoints(const Vector3& n, double d, std::array<int, 9>& points) {
   return true;
 }
 
-// The text of a whole number of 16 bits, as WriteFaceNumber writes it.
-char* WriteWhole(char* out, int value) {
-  if (value < 0) *out++ = '-';
-  return number_text_internal::WriteSmall(out, static_cast<std::uint32_t>(value < 0 ? -value : value));
-}
-
-// The three points of a face line, each "( x y z ) ": the planes of boxes the quick way.
+// The three points of a face line: the planes of boxes the quick way.
 char* WritePlanePoints(char* out, const Vector3& normal, double distance) {
   std::array<int, 9> whole;
   if (!AxialPlanePoints(normal, distance, whole)) {
-    for (const Vector3& point : PlanePoints(normal, distance)) out = WritePoint(out, point);
+    const auto write = [](char* at, double x) { return WriteFaceNumber(at, x); };
+    for (const Vector3& point : PlanePoints(normal, distance)) out = WritePoint(out, point.x, point.y, point.z, write);
     return out;
   }
-  for (std::size_t i = 0; i < whole.size(); i += 3) {
-    out = WriteText(out, "( ");
-    out = WriteWhole(out, whole[i]);
-    *out++ = ' ';
-    out = WriteWhole(out, whole[i + 1]);
-    *out++ = ' ';
-    out = WriteWhole(out, whole[i + 2]);
-    out = WriteText(out, " ) ");
-  }
+  const auto write = [](char* at, int x) { return number_text_internal::WriteWhole(at, x); };
+  for (std::size_t i = 0; i < whole.size(); i += 3) out = WritePoint(out, whole[i], whole[i + 1], whole[i + 2], write);
   return out;
 }
 

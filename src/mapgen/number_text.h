@@ -65,6 +65,12 @@ inline char* WriteSmall(char* out, std::uint32_t value) {
   return out + 5;
 }
 
+// The text of a whole number of 16 bits, a minus sign before a negative one.
+inline char* WriteWhole(char* out, int value) {
+  if (value < 0) *out++ = '-';
+  return WriteSmall(out, static_cast<std::uint32_t>(value < 0 ? -value : value));
+}
+
 // The face text of a value below 32,767 in size that is not exactly whole, and of any value;
 // WriteFaceNumber takes the exactly whole ones itself.
 char* WriteSmallFaceNumber(char* out, double x);
@@ -77,10 +83,7 @@ char* WriteFaceNumberOfAnyValue(char* out, double x);
 inline char* WriteFaceNumber(char* out, double x) {
   if (x >= -32768.0 && x <= 32767.0) {
     const int whole = static_cast<int>(x);
-    if (whole == x) {
-      if (whole < 0) *out++ = '-';
-      return number_text_internal::WriteSmall(out, static_cast<std::uint32_t>(whole < 0 ? -whole : whole));
-    }
+    if (whole == x) return number_text_internal::WriteWhole(out, whole);
     if (x > -32767.0 && x < 32767.0) return number_text_internal::WriteSmallFaceNumber(out, x);
   }
   return number_text_internal::WriteFaceNumberOfAnyValue(out, x);

@@ -144,18 +144,14 @@ class ConsoleTerminal : public Terminal {
 
   int ReadKey() override {
     while (pending_.empty()) {
-      INPUT_RECORD record;
-      if (!NextRecord(true, record)) throw TerminalError("the terminal: no more input");
-      TakeRecord(record);
+      if (!TakeNextRecord(true)) throw TerminalError("the terminal: no more input");
     }
     return PopKey();
   }
 
   bool KeyWaiting() override {
     while (pending_.empty()) {
-      INPUT_RECORD record;
-      if (!NextRecord(false, record)) return false;
-      TakeRecord(record);
+      if (!TakeNextRecord(false)) return false;
     }
     return true;
   }
@@ -304,6 +300,14 @@ class ConsoleTerminal : public Terminal {
   void TakeInterrupt() {
     SetEvent(console_control.taken);
     if (!every_key_) throw RunInterrupted{kInterruptedExitCode};
+  }
+
+  // Takes the next console event, as NextRecord gives it; false when there was none.
+  bool TakeNextRecord(bool wait) {
+    INPUT_RECORD record;
+    if (!NextRecord(wait, record)) return false;
+    TakeRecord(record);
+    return true;
   }
 
   void TakeRecord(const INPUT_RECORD& record) {

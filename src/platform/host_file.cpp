@@ -13,4 +13,9 @@ HostFile& HostFile::operator=(HostFile&& other) noexcept {
   return *this;
 }
 
+std::string HostNameBeside(const std::string& host_path, int attempt, std::string_view suffix) {
+  return JoinHostPath(HostDirectoryOf(host_path), "." + HostLeafOf(host_path) + "." + std::to_string(HostProcessId()) +
+                                                      "." + std::to_string(attempt) + std::string(suffix));
+}
+
 }  // namespace bldosrt

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace bldosrt {
 
@@ -68,5 +69,8 @@ std::string JoinHostPath(const std::string& host_directory, const std::string& n
 
 // The number of this process, for names of its own.
 unsigned long HostProcessId();
+// A hidden name of this process's own beside `host_path`: "." + its name + "." + the process
+// number + "." + `attempt` + `suffix`. A caller whose name is taken tries the next attempt.
+std::string HostNameBeside(const std::string& host_path, int attempt, std::string_view suffix);
 
 }  // namespace bldosrt

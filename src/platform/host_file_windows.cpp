@@ -86,12 +86,9 @@ bool ReplaceByMovingAside(const std::wstring& from, const std::wstring& to, cons
   constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
   const DWORD attributes = GetFileAttributesW(to.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & kNotPlain) != 0) return false;
-  const std::string directory = HostDirectoryOf(host_to);
   std::optional<std::wstring> aside;
   for (int attempt = 0; attempt < 100 && !aside; ++attempt) {
-    const std::optional<std::wstring> name = WidePath(JoinHostPath(
-        directory, "." + HostLeafOf(host_to) + "." + std::to_string(HostProcessId()) + "." + std::to_string(attempt) +
-                       ".old"));
+    const std::optional<std::wstring> name = WidePath(HostNameBeside(host_to, attempt, ".old"));
     if (!name) return false;
     if (MoveFileExW(to.c_str(), name->c_str(), MOVEFILE_WRITE_THROUGH)) aside = name;
     else if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) return false;

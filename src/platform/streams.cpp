@@ -32,10 +32,8 @@ void KeepingErrno(Action action) {
 
 // Creates a file of its own beside `final_path` for the new content; false when it cannot.
 bool CreateTemporaryBeside(const std::string& final_path, HostFile& file, std::string& temporary_path) {
-  const std::string directory = HostDirectoryOf(final_path);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_path = JoinHostPath(directory, "." + HostLeafOf(final_path) + "." + std::to_string(HostProcessId()) +
-                                                 "." + std::to_string(attempt) + ".tmp");
+    temporary_path = HostNameBeside(final_path, attempt, ".tmp");
     if (file.Open(temporary_path, HostFile::Mode::kCreateNew) || errno != EEXIST) return file.IsOpen();
   }
   return false;
