@@ -236,8 +236,12 @@ class ConsoleTerminal : public Terminal {
   void Draw(const TextScreen& screen) {
     wanted_ = screen;
     if (!active_) return;
-    fitted_ = FitsScreen();
-    if (!fitted_) return DrawTooSmall();
+    const bool fits = FitsScreen();
+    // The message stays as it was drawn: clearing and writing it again at every drawing of the
+    // run would only make it flicker.
+    if (!fits && !fitted_) return;
+    fitted_ = fits;
+    if (!fits) return DrawTooSmall();
     std::vector<CHAR_INFO> cells(TextScreen::kColumns * TextScreen::kRows);
     for (int row = 1; row <= TextScreen::kRows; ++row) {
       for (int column = 1; column <= TextScreen::kColumns; ++column) {
@@ -311,7 +315,11 @@ class ConsoleTerminal : public Terminal {
   }
 
   void TakeRecord(const INPUT_RECORD& record) {
-    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) return Draw(wanted_);
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+      // A new buffer is drawn whole, the message too.
+      fitted_ = true;
+      return Draw(wanted_);
+    }
     // While the screen does not fit, the player sees only the message: a key pressed then would
     // answer a question that is not on view.
     if (!IsKeyPress(record) || !FitsScreen()) return;
@@ -347,7 +355,8 @@ class ConsoleTerminal : public Terminal {
   DWORD input_mode_ = 0;
   bool active_ = true;
   bool every_key_ = false;
-  bool fitted_ = true;  // whether the screen fitted the window at the last drawing
+  // Whether the screen fitted the window at the last drawing; else the message is on view.
+  bool fitted_ = true;
   TextScreen wanted_;  // the screen last asked for, drawn again when the window's size changes
   std::deque<int> pending_;
 };
