@@ -44,8 +44,9 @@ constexpr const char* kUsage =
     "                     player pressed Esc (the exit line \" /stop\" is appended as bldosrt does)\n"
     "  path NAME          the path of a DOS name (letter case ignored); exit 1 when none exists\n"
     "  package NAME       the package file that bldosrt opens for the name; exit 1 when none\n"
-    "  rebuilt-textures   exit 1, with a count, when the BSP that a map tool rebuilt left texture\n"
-    "                     slots empty for the textures of WAD (the tool did not find the WAD)\n";
+    "  rebuilt-textures   exit 1, with a count and the first name, when textures that the faces\n"
+    "                     of the BSP that a map tool rebuilt use are missing for the textures of\n"
+    "                     WAD (the tool did not find the WAD); slots that no face uses do not count\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -129,8 +130,11 @@ int RebuiltTextures(const std::string& bsp_path, const std::string& wad_path) {
   bldosrt::ReadStream wad;
   if (wad.OpenHostPath(wad_path)) wad_names = bldosrt::WadLumpNames(wad).value_or(std::set<std::string>{});
   const std::optional<bldosrt::RebuiltTextures> rebuilt = bldosrt::CheckRebuiltTextures(bsp, wad_names);
-  if (!rebuilt || rebuilt->empty_slots == 0) return 0;
-  PrintLine(std::to_string(rebuilt->empty_slots) + " of " + std::to_string(rebuilt->slots) + " texture slots empty");
+  if (!rebuilt || rebuilt->missing == 0) return 0;
+  // bl and BL.BAT put this between "rebuilding castle failed: " and ", qbsp did not find ...".
+  PrintLine(std::to_string(rebuilt->missing) + " of " + std::to_string(rebuilt->used) +
+            " used textures missing, the first " +
+            bldosrt::Cp437ToUtf8(bldosrt::ShownText(rebuilt->first_missing)));
   return 1;
 }
 

@@ -1,7 +1,12 @@
 #include "textures/rebuilt_textures.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "install/names.h"
 #include "platform/char_arrays.h"
+#include "textures/bsp_faces.h"
+#include "textures/bsp_header.h"
 #include "textures/miptex.h"
 #include "textures/texture_lump.h"
 #include "textures/texture_wad.h"
@@ -17,6 +22,54 @@ constexpr auto kNameOffset = static_cast<std::int64_t>(kWadEntryNameOffset);
 // a texture it named but could not load.
 bool HoldsNoPixels(const MiptexHeader& header) {
   return header.width == 0 || header.height == 0 || header.mip_offsets[0] == 0;
+}
+
+// How many records of `size` bytes a lump holds within the file; none for a lump that starts
+// outside it.
+std::int64_t RecordCount(const ReadStream& bsp, std::int64_t base, const BspLump& lump, std::size_t size) {
+  const std::int64_t start = base + lump.offset;
+  if (lump.offset < 0 || lump.length <= 0 || start >= bsp.Size()) return 0;
+  const std::int64_t end = std::min(bsp.Size(), start + lump.length);
+  return (end - start) / static_cast<std::int64_t>(size);
+}
+
+// The texture slot of each texinfo record; -1 where the record names none.
+std::vector<std::int32_t> TexinfoSlots(ReadStream& bsp, std::int64_t base, const BspLump& lump) {
+  std::vector<std::int32_t> slots(static_cast<std::size_t>(RecordCount(bsp, base, lump, kTexinfoSize)));
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    bsp.Seek(base + lump.offset + static_cast<std::int64_t>(i * kTexinfoSize + kTexinfoMiptexOffset));
+    slots[i] = bsp.ReadI32();
+  }
+  return slots;
+}
+
+// Which of the `slot_count` texture slots a face uses through its texinfo. A face or texinfo
+// that points outside its lump uses no slot: the engine would refuse such a map for other reasons.
+std::vector<bool> UsedSlots(ReadStream& bsp, std::int64_t base, const BspHeader& header, const FaceLayout& layout,
+                            std::size_t slot_count) {
+  const std::vector<std::int32_t> texinfo_slots = TexinfoSlots(bsp, base, header.lumps[kTexinfoLump]);
+  const BspLump& face_lump = header.lumps[kFaceLump];
+  const std::int64_t face_count = RecordCount(bsp, base, face_lump, layout.size);
+  std::vector<bool> used(slot_count, false);
+  for (std::int64_t face = 0; face < face_count; ++face) {
+    bsp.Seek(base + face_lump.offset + face * static_cast<std::int64_t>(layout.size) +
+             static_cast<std::int64_t>(layout.texinfo_offset));
+    const std::int64_t texinfo = layout.wide ? bsp.ReadI32() : bsp.ReadU16();
+    if (texinfo < 0 || texinfo >= static_cast<std::int64_t>(texinfo_slots.size())) continue;
+    const std::int32_t slot = texinfo_slots[static_cast<std::size_t>(texinfo)];
+    if (slot >= 0 && static_cast<std::size_t>(slot) < slot_count) used[static_cast<std::size_t>(slot)] = true;
+  }
+  return used;
+}
+
+// The name of the texture in a slot when the slot is missing, as RebuiltTextures names it.
+std::optional<std::string> MissingTexture(ReadStream& bsp, const TextureLump& lump, std::size_t index,
+                                          const std::set<std::string>& wad_names) {
+  const std::optional<MiptexHeader> header = ReadSlotHeader(bsp, lump, lump.slots[index]);
+  if (!header) return "miptex #" + std::to_string(index);
+  const std::string name = CharsToString(header->name);
+  if (wad_names.contains(LowerCased(name)) && HoldsNoPixels(*header)) return name;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -40,17 +93,19 @@ std::optional<std::set<std::string>> WadLumpNames(ReadStream& wad) {
 }
 
 std::optional<RebuiltTextures> CheckRebuiltTextures(ReadStream& bsp, const std::set<std::string>& wad_names) {
-  const std::optional<TextureLump> lump = ReadTextureLump(bsp);
-  if (!lump) return std::nullopt;
+  const std::int64_t base = bsp.Position();
+  const BspHeader header = ReadBspHeader(bsp);
+  const std::optional<FaceLayout> faces = FaceLayoutOf(header.version);
+  if (!faces) return std::nullopt;
+  const TextureLump lump = ReadTextureLumpOf(bsp, base, header.lumps[kTextureLump]);
+  const std::vector<bool> used = UsedSlots(bsp, base, header, *faces, lump.slots.size());
   RebuiltTextures rebuilt;
-  rebuilt.slots = lump->slots.size();
-  for (const std::int32_t slot : lump->slots) {
-    const std::optional<MiptexHeader> header = ReadSlotHeader(bsp, *lump, slot);
-    if (!header) {
-      ++rebuilt.empty_slots;
-    } else if (wad_names.contains(LowerCased(CharsToString(header->name))) && HoldsNoPixels(*header)) {
-      ++rebuilt.empty_slots;
-    }
+  for (std::size_t index = 0; index < used.size(); ++index) {
+    if (!used[index]) continue;
+    ++rebuilt.used;
+    const std::optional<std::string> missing = MissingTexture(bsp, lump, index, wad_names);
+    if (!missing) continue;
+    if (rebuilt.missing++ == 0) rebuilt.first_missing = *missing;
   }
   return rebuilt;
 }

@@ -23,7 +23,10 @@ std::optional<TextureLump> ReadTextureLump(ReadStream& input) {
   const std::int64_t base = input.Position();
   const BspHeader bsp = ReadBspHeader(input);
   if (!IsBspVersion(bsp.version)) return std::nullopt;
-  const BspLump& stated = bsp.lumps[kTextureLump];
+  return ReadTextureLumpOf(input, base, bsp.lumps[kTextureLump]);
+}
+
+TextureLump ReadTextureLumpOf(ReadStream& input, std::int64_t base, const BspLump& stated) {
   TextureLump lump;
   lump.start = base + stated.offset;
   lump.end = std::min(input.Size(), lump.start + std::max<std::int32_t>(stated.length, 0));

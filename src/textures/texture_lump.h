@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/streams.h"
+#include "textures/bsp_header.h"
 #include "textures/miptex.h"
 
 namespace bldosrt {
@@ -20,6 +21,10 @@ struct TextureLump {
 // slots. None when the BSP is of another version than 28 or 29. A count larger than what the lump
 // can hold stops at the lump's end.
 std::optional<TextureLump> ReadTextureLump(ReadStream& input);
+
+// The texture lump's slots of a BSP whose header was read from `base`, whatever its version:
+// for the map tools' larger formats, whose texture lump keeps the layout of version 29.
+TextureLump ReadTextureLumpOf(ReadStream& input, std::int64_t base, const BspLump& stated);
 
 // The header of the texture in a slot, with the stream left at its pixels; none for a slot of -1
 // and for one whose header would lie outside the file. Such a slot is passed over without a seek,

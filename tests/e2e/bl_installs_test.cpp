@@ -50,9 +50,10 @@ class BlInstallsTest : public BlFixture {
   }
 };
 
-// The stand-in map compilers. Each records its call and writes castle.bsp from filled.bsp when it
-// finds the map's WAD (key "gfx/Brimlock.wad") where its family looks, else from empty.bsp, as a
-// compiler that found no WAD leaves every texture slot empty.
+// The stand-in map compilers. Each records its call and writes castle.bsp from a filled BSP when
+// it finds the map's WAD (key "gfx/Brimlock.wad") where its family looks, else from empty.bsp, as a
+// compiler that found no WAD leaves the slots of the map's textures empty. The ericw-tools' filled
+// BSP holds their "skip" slot too, -1 and used by no face, as they write it when no WAD holds skip.
 std::string IdQbsp(const std::string& dir) {
   // id's qbsp: from the game directory, the one above the map's maps/.
   return "#!/bin/sh\necho \"qbsp $* in $(basename \"$(pwd)\")\" >> " + dir + "/calls\n"
@@ -66,7 +67,7 @@ std::string EricwQbsp(const std::string& dir) {
          "places=\nwhile [ $# -gt 1 ]; do\n  case $1 in -wadpath) shift; places=\"$places $1\" ;; esac\n  shift\ndone\n"
          "found=no\nfor place in \"$(dirname \"$1\")\" . $places; do\n"
          "  [ -f \"$place/gfx/Brimlock.wad\" ] && found=yes\ndone\n"
-         "if [ $found = yes ]; then cp " + dir + "/filled.bsp \"${1%.map}.bsp\"; else\n"
+         "if [ $found = yes ]; then cp " + dir + "/filled_skip.bsp \"${1%.map}.bsp\"; else\n"
          "  echo \"archive 'gfx/Brimlock.wad' not found\"; cp " + dir + "/empty.bsp \"${1%.map}.bsp\"\nfi\n";
 }
 std::string BlindQbsp(const std::string& dir) {
@@ -74,10 +75,11 @@ std::string BlindQbsp(const std::string& dir) {
          "/empty.bsp \"${1%.map}.bsp\"\n";
 }
 
-TEST_F(BlInstallsTest, EitherFamilyOfMapToolsFindsTheWadAndEmptySlotsFailTheRebuild) {
+TEST_F(BlInstallsTest, EitherFamilyOfMapToolsFindsTheWadAndMissingUsedTexturesFailTheRebuild) {
   WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
-  WriteFile(dir_ / "filled.bsp", QuakeMapBsp(TextureLumpData({Miptex{"city4_6"}})));
-  WriteFile(dir_ / "empty.bsp", QuakeMapBsp(TextureLumpWithSlots({std::nullopt})));
+  WriteFile(dir_ / "filled.bsp", MapToolBsp(TextureLumpData({Miptex{"city4_6"}}), {0, 0}));
+  WriteFile(dir_ / "filled_skip.bsp", MapToolBsp(TextureLumpWithSlots({std::nullopt, Miptex{"city4_6"}}), {1, 1}));
+  WriteFile(dir_ / "empty.bsp", MapToolBsp(TextureLumpWithSlots({std::nullopt, std::nullopt}), {1, 1}));
   WriteFile(dir_ / "Brimlock.wad", WadFileData({Miptex{"city4_6"}}));
   const std::string work = dir_ / "quake/BrlkExec";
   RuntimeAppends("BL.BAT /b castle /q +map castle",
@@ -88,12 +90,14 @@ TEST_F(BlInstallsTest, EitherFamilyOfMapToolsFindsTheWadAndEmptySlotsFailTheRebu
     int exit_code;
     std::string errors;
     std::string calls;  // after the run-time's own
+    const char* bsp;    // what castle.bsp is after the run
   } cases[] = {
-      {"id", IdQbsp(dir_.Path()), 0, "", kPlayed},
-      {"ericw-tools", EricwQbsp(dir_.Path()), 0, "", kPlayed},
+      {"id", IdQbsp(dir_.Path()), 0, "", kPlayed, "filled.bsp"},
+      {"ericw-tools", EricwQbsp(dir_.Path()), 0, "", kPlayed, "filled_skip.bsp"},
       {"one that finds no WAD", BlindQbsp(dir_.Path()), 1,
-       "bl: rebuilding castle failed: 1 of 1 texture slots empty, qbsp did not find gfx/Brimlock.wad\n",
-       "qbsp castle.map in maps\n"},
+       "bl: rebuilding castle failed: 1 of 1 used textures missing, the first miptex #1, qbsp did not find "
+       "gfx/Brimlock.wad\n",
+       "qbsp castle.map in maps\n", "empty.bsp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.family);
@@ -105,7 +109,7 @@ TEST_F(BlInstallsTest, EitherFamilyOfMapToolsFindsTheWadAndEmptySlotsFailTheRebu
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(Calls(), "bldosrt castle\n" + c.calls);
-    EXPECT_EQ(ReadFile(work + "/maps/castle.bsp"), ReadFile(dir_ / (c.exit_code == 0 ? "filled.bsp" : "empty.bsp")));
+    EXPECT_EQ(ReadFile(work + "/maps/castle.bsp"), ReadFile(dir_ / c.bsp));
     // What made the WAD findable is gone again: the working directory holds what the run-time
     // and the tools wrote.
     EXPECT_FALSE(PathExists(work + "/maps/gfx") || std::filesystem::is_symlink(work + "/maps/gfx"));

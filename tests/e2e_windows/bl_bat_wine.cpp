@@ -140,7 +140,8 @@ TEST_F(WindowsBatch, QbspWithoutTheWadBesideTheMapFailsTheRebuildAndNothingIsLau
 }
 
 // qbsp of the ericw-tools kind goes on without the WAD and writes the BSP with its texture slots
-// empty: bldosrt-lookup.exe finds them empty, and the rebuild fails in one line, as bl's does.
+// empty: bldosrt-lookup.exe finds the used one missing, and the rebuild fails in one line, as bl's
+// does. The unused "skip" slot of -1 beside it fails nothing when the WAD is found (below).
 TEST_F(WindowsBatch, ABspWhoseTextureSlotsStayedEmptyFailsTheRebuildAndNothingIsLaunched) {
   UseQbspThatGoesOnWithoutTheWad();
   MakeDirs(sample_ + "/quake/BrlkExec/maps/gfx");
@@ -151,7 +152,8 @@ TEST_F(WindowsBatch, ABspWhoseTextureSlotsStayedEmptyFailsTheRebuildAndNothingIs
             "qbsp (stand-in): warning: cannot find gfx/Brimlock.wad beside castle.map, its textures stay empty\n"
             "qbsp (stand-in): would compile castle.map into castle.bsp\n");
   EXPECT_EQ(result.errors,
-            "BL: rebuilding castle failed: 1 of 1 texture slots empty, qbsp did not find gfx/Brimlock.wad\n");
+            "BL: rebuilding castle failed: 1 of 1 used textures missing, the first miptex #1, qbsp did not find "
+            "gfx/Brimlock.wad\n");
   EXPECT_TRUE(PathExists(sample_ + "/quake/BrlkExec/maps/castle.bsp"));
 }
 

@@ -1,9 +1,11 @@
 #include "support/bsp_builder.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 
 #include "platform/byte_cursor.h"
+#include "textures/bsp_faces.h"
 
 namespace bldosrt::test {
 namespace {
@@ -20,6 +22,26 @@ Bytes Slice(const Bytes& bytes, std::int64_t start, std::int64_t length) {
     throw std::runtime_error("slice outside a test file");
   }
   return Bytes(bytes.begin() + start, bytes.begin() + start + length);
+}
+
+// One texinfo record naming a texture slot: axes that map x and y to s and t, the slot, no flags.
+void PutTexinfo(ByteWriter& writer, std::int32_t slot) {
+  const float axes[8] = {1, 0, 0, 0, 0, 1, 0, 0};
+  for (const float axis : axes) writer.PutU32(std::bit_cast<std::uint32_t>(axis));
+  writer.PutI32(slot);  // 32
+  writer.PutI32(0);     // 36: flags
+}
+
+// One face record in a version's layout: plane, side, first edge and edge count, the texinfo,
+// four light styles, the light offset.
+void PutFace(ByteWriter& writer, const FaceLayout& layout, std::int32_t texinfo) {
+  const std::int32_t fields[] = {0, 0, 0, 3, texinfo};  // plane, side, first edge, edges, texinfo
+  for (std::size_t i = 0; i < 5; ++i) {
+    if (layout.wide || i == 2) writer.PutI32(fields[i]);
+    else writer.PutU16(static_cast<std::uint16_t>(fields[i]));
+  }
+  writer.PutU32(0xFFFFFFFFu);  // no light styles
+  writer.PutI32(-1);           // no light map
 }
 
 }  // namespace
@@ -129,6 +151,23 @@ Bytes TextureLumpWithSlots(const std::vector<std::optional<Miptex>>& slots) {
 Bytes QuakeMapBsp(const Bytes& texture_lump, std::int32_t version) {
   BspImage image = SampleLumps(texture_lump);
   image.version = version;
+  return BuildBsp(image);
+}
+
+Bytes MapToolBsp(const Bytes& texture_lump, const std::vector<std::int32_t>& face_slots, std::int32_t version) {
+  const bool wide = version == kBsp2Version || version == k2psbVersion;
+  const FaceLayout& layout = wide ? kFaceWide : kFace29;
+  BspImage image = SampleLumps(texture_lump);
+  image.version = version;
+  ByteWriter texinfo;
+  ByteWriter faces;
+  for (std::size_t face = 0; face < face_slots.size(); ++face) {
+    PutTexinfo(texinfo, face_slots[face]);
+    PutFace(faces, layout, static_cast<std::int32_t>(face));
+    if (faces.Size() != (face + 1) * layout.size) throw std::logic_error("a face record of the wrong size");
+  }
+  image.lumps[kTexinfoLump] = texinfo.Take();
+  image.lumps[kFaceLump] = faces.Take();
   return BuildBsp(image);
 }
 

@@ -59,4 +59,9 @@ Bytes TextureLumpWithSlots(const std::vector<std::optional<Miptex>>& slots);
 // A Quake map's BSP that holds the given texture lump and small lumps beside it.
 Bytes QuakeMapBsp(const Bytes& texture_lump, std::int32_t version = 29);
 
+// A BSP as a map tool writes it around a texture lump: a texinfo record for each face, naming the
+// face's texture slot in `face_slots`, and the faces in the record layout of `version` (28, 29,
+// kBsp2Version, k2psbVersion); the other lumps as SampleLumps gives them.
+Bytes MapToolBsp(const Bytes& texture_lump, const std::vector<std::int32_t>& face_slots, std::int32_t version = 29);
+
 }  // namespace bldosrt::test

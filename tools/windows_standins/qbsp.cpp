@@ -2,8 +2,10 @@
 // map tools do, by its "wad" key relative to the directory it runs in (beside the .map, as BL.BAT
 // runs it), and writes the BSP with a texture slot for each texture of the map's faces. A WAD it
 // cannot find fails the rebuild, as id's qbsp does. Built as qbsp_warns.exe it does what the
-// ericw-tools do instead: it warns and writes the BSP with those slots empty.
+// ericw-tools do instead: it warns and writes the BSP with those slots empty, beside an unused
+// "skip" slot of -1.
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,13 +48,29 @@ std::vector<std::string> FaceTextures(const std::string& map_text) {
 }
 
 // The BSP's texture lump: a record per texture, or every slot empty when the WAD was not found.
+// The ericw-tools kind puts its "skip" first, -1 as those tools leave it when no WAD holds it.
 bldosrt::test::Bytes TextureLump(const std::vector<std::string>& textures, bool wad_found) {
   std::vector<std::optional<bldosrt::test::Miptex>> slots;
+#ifdef STANDIN_QBSP_WARNS
+  slots.push_back(std::nullopt);
+#endif
   for (const std::string& name : textures) {
     if (wad_found) slots.push_back(bldosrt::test::Miptex{name});
     else slots.push_back(std::nullopt);
   }
   return bldosrt::test::TextureLumpWithSlots(slots);
+}
+
+// A face for each texture of the map, naming its slot; the "skip" slot has none.
+std::vector<std::int32_t> FaceSlots(const std::vector<std::string>& textures) {
+  std::vector<std::int32_t> faces;
+#ifdef STANDIN_QBSP_WARNS
+  const std::int32_t first = 1;
+#else
+  const std::int32_t first = 0;
+#endif
+  for (std::size_t i = 0; i < textures.size(); ++i) faces.push_back(first + static_cast<std::int32_t>(i));
+  return faces;
 }
 
 }  // namespace
@@ -76,6 +94,7 @@ int main(int argc, char** argv) {
 #endif
   }
   const std::string bsp = map.size() > 4 ? map.substr(0, map.size() - 4) + ".bsp" : map + ".bsp";
-  bldosrt::test::WriteFile(bsp, bldosrt::test::QuakeMapBsp(TextureLump(FaceTextures(map_text), wad_found)));
+  const std::vector<std::string> textures = FaceTextures(map_text);
+  bldosrt::test::WriteFile(bsp, bldosrt::test::MapToolBsp(TextureLump(textures, wad_found), FaceSlots(textures)));
   return stand_in::Say("qbsp", "would compile " + map + " into " + bsp);
 }
