@@ -12,6 +12,10 @@ constexpr std::string_view kEntryKinds[] = {"description", "map",         "quake
                                             "texture_def", "file_def",    "texture_link", "file_link"};
 static_assert(std::size(kEntryKinds) == kEntryTypeCount);
 constexpr std::string_view kEmptySlot = "\x01";
+// The labels of the description's texts in the description file.
+constexpr std::string_view kDescriptionLabel = "Description             : ";
+constexpr std::string_view kKnownBugsLabel = "Known Bugs              : ";
+constexpr std::string_view kCommentsLabel = "Comments                : ";
 
 std::string_view FoundText(LinkedPackageStatus::Found found) {
   switch (found) {
@@ -92,23 +96,28 @@ std::string PadLeft(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-void AddEntryLines(const PackageListing& listing, std::vector<std::string>& lines) {
-  if (listing.entries.empty()) return;
+// The entry lines of a package, behind `indent`.
+void AddEntryTable(const std::vector<ListedEntry>& entries, std::string_view indent, std::vector<std::string>& lines) {
   std::size_t name_width = 4;
   std::size_t size_width = 4;
-  for (const ListedEntry& listed : listing.entries) {
+  for (const ListedEntry& listed : entries) {
     name_width = std::max(name_width, listed.entry.name.size());
     size_width = std::max(size_width, std::to_string(listed.entry.size).size());
   }
-  lines.push_back("Entries");
-  for (const ListedEntry& listed : listing.entries) {
-    std::string line = "  " + std::string(kEntryTypeNames[listed.entry.type]) + "  " +
+  for (const ListedEntry& listed : entries) {
+    std::string line = std::string(indent) + std::string(kEntryTypeNames[listed.entry.type]) + "  " +
                        PadRight(listed.entry.name, name_width) + "  " +
                        PadLeft(std::to_string(listed.entry.size), size_width);
     const std::string details = EntryDetails(listed);
     if (!details.empty()) line += "  " + details;
     lines.push_back(line);
   }
+}
+
+void AddEntryLines(const PackageListing& listing, std::vector<std::string>& lines) {
+  if (listing.entries.empty()) return;
+  lines.push_back("Entries");
+  AddEntryTable(listing.entries, "  ", lines);
 }
 
 void AddLinkLines(const PackageListing& listing, std::vector<std::string>& lines) {
@@ -118,7 +127,32 @@ void AddLinkLines(const PackageListing& listing, std::vector<std::string>& lines
     std::string line = "  " + linked.name + "  " + std::string(FoundText(linked.found));
     if (!linked.error.empty()) line += ": " + linked.error;
     lines.push_back(line);
+    AddEntryTable(linked.entries, "    ", lines);
   }
+}
+
+// A text of the description as the file holds it: the first line beside its label, the others
+// under the value.
+void AddDescriptionText(std::string_view label, const std::vector<std::string>& text, std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    lines.push_back("  " + (i == 0 ? std::string(label) : std::string(label.size(), ' ')) + text[i]);
+  }
+}
+
+// The description's field lines with its texts among them where the description file has them:
+// the Description behind the Email Address, the Known Bugs before the Build Time, the Comments
+// last.
+void AddDescriptionLines(const PackageListing& listing, std::vector<std::string>& lines) {
+  if (!listing.description) return;
+  lines.push_back("Description");
+  const DescriptionTextLines* texts = listing.description_texts ? &*listing.description_texts : nullptr;
+  for (const DescriptionFieldLine& field : *listing.description) {
+    const std::string label = BareLabel(field.label);
+    if (texts && label == "Build Time") AddDescriptionText(kKnownBugsLabel, texts->known_bugs, lines);
+    lines.push_back("  " + std::string(field.label) + field.value);
+    if (texts && label == "Email Address") AddDescriptionText(kDescriptionLabel, texts->description, lines);
+  }
+  if (texts && texts->comments) AddDescriptionText(kCommentsLabel, *texts->comments, lines);
 }
 
 void AddBindingLines(const PackageListing& listing, std::vector<std::string>& lines) {
@@ -135,12 +169,7 @@ void AddBindingLines(const PackageListing& listing, std::vector<std::string>& li
 std::vector<std::string> TableLines(const PackageListing& listing) {
   if (!listing.size) return {};
   std::vector<std::string> lines = {listing.name + ", " + std::to_string(*listing.size) + " bytes"};
-  if (listing.description) {
-    lines.push_back("Description");
-    for (const DescriptionFieldLine& field : *listing.description) {
-      lines.push_back("  " + std::string(field.label) + field.value);
-    }
-  }
+  AddDescriptionLines(listing, lines);
   AddEntryLines(listing, lines);
   AddLinkLines(listing, lines);
   AddBindingLines(listing, lines);
@@ -321,6 +350,13 @@ void JsonDescription(JsonText& json, const PackageListing& listing) {
   json.Close(']');
 }
 
+void JsonEntries(JsonText& json, const std::vector<ListedEntry>& entries) {
+  json.Key("entries");
+  json.Open('[');
+  for (const ListedEntry& listed : entries) JsonEntry(json, listed);
+  json.Close(']');
+}
+
 void JsonLinkedPackages(JsonText& json, const PackageListing& listing) {
   json.Key("linked_packages");
   json.Open('[');
@@ -330,9 +366,26 @@ void JsonLinkedPackages(JsonText& json, const PackageListing& listing) {
     json.StringMember("status", FoundText(linked.found));
     json.Key("error");
     linked.found == LinkedPackageStatus::Found::kDamaged ? json.String(linked.error) : json.Null();
+    JsonEntries(json, linked.entries);
     json.Close('}');
   }
   json.Close(']');
+}
+
+void JsonDescriptionTexts(JsonText& json, const PackageListing& listing) {
+  json.Key("description_texts");
+  if (!listing.description_texts) return json.Null();
+  const DescriptionTextLines& texts = *listing.description_texts;
+  json.Open('{');
+  json.StringsMember("description", texts.description);
+  json.StringsMember("known_bugs", texts.known_bugs);
+  if (texts.comments) {
+    json.StringsMember("comments", *texts.comments);
+  } else {
+    json.Key("comments");
+    json.Null();
+  }
+  json.Close('}');
 }
 
 void JsonKeyBindings(JsonText& json, const PackageListing& listing) {
@@ -357,15 +410,14 @@ void JsonPackage(JsonText& json, const PackageListing& listing) {
   json.Key("size");
   listing.size ? json.Number(*listing.size) : json.Null();
   JsonDescription(json, listing);
-  json.Key("entries");
-  json.Open('[');
-  for (const ListedEntry& listed : listing.entries) JsonEntry(json, listed);
-  json.Close(']');
+  JsonDescriptionTexts(json, listing);
+  JsonEntries(json, listing.entries);
   JsonLinkedPackages(json, listing);
   JsonKeyBindings(json, listing);
   json.NumberMember("first_impulse", listing.first_impulse);
   json.Key("first_map");
   listing.first_map.empty() ? json.Null() : json.String(listing.first_map);
+  json.StringsMember("rebuild_maps", listing.rebuild_maps);
   json.StringsMember("warnings", listing.warnings);
   json.Key("error");
   json.OptionalString(listing.error);

@@ -38,12 +38,23 @@ struct ListedEntry {
   std::optional<std::string> linked_package;  // file links: the package file the run opens
 };
 
-// A package that a link names, as the run looks for it: beside the top-level package, each once.
+// A package that a link names, as the run looks for it: beside the top-level package, each once,
+// read where its link stands.
 struct LinkedPackageStatus {
   enum class Found { kFound, kMissing, kDamaged };
   std::string name;
   Found found = Found::kMissing;
-  std::string error;  // for a damaged one: the message with which the run would stop
+  std::string error;  // for a damaged one: the message with which the run stops
+  std::vector<ListedEntry> entries;  // a found one's entries, as far as they were read
+};
+
+// The description's own texts as the description file holds them, each as its lines: the
+// Description (rich text made plain), the Known Bugs and the Comments, wrapped as the file wraps
+// them.
+struct DescriptionTextLines {
+  std::vector<std::string> description;
+  std::vector<std::string> known_bugs;
+  std::optional<std::vector<std::string>> comments;  // none when the file has no Comments
 };
 
 struct PackageListing {
@@ -51,11 +62,16 @@ struct PackageListing {
   std::optional<std::int64_t> size;  // none when the package could not be opened
   // The description file's field lines, from the package's first description entry.
   std::optional<std::vector<DescriptionFieldLine>> description;
+  std::optional<DescriptionTextLines> description_texts;  // from the same entry
   std::vector<ListedEntry> entries;
   std::vector<LinkedPackageStatus> linked_packages;
   std::vector<DeclaredBinding> key_bindings;
+  // What follows is the run's, linked packages included.
   std::int16_t first_impulse = 100;  // where the impulse numbers of bound functions start
   std::string first_map;             // the map the run launches; empty for none
+  // The maps that the run marks for the map tools to rebuild (written maps without a BSP entry
+  // of their name in their package), in the order of the run.
+  std::vector<std::string> rebuild_maps;
   std::vector<std::string> warnings;  // the warnings that the run would log
   // The message with which the run would stop on this package; the listing then holds what was
   // read before it.

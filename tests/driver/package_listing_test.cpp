@@ -88,13 +88,20 @@ void WriteEveryKind() {
       .Add("armoury", EntryType::kFileLink, FileLinkData("Armoury"))
       .Add("self", EntryType::kFileLink, FileLinkData("keep"))
       .Add("gone", EntryType::kFileLink, FileLinkData("gone"))
-      .Add("broken", EntryType::kFileLink, FileLinkData("broken"))
       .AddTyped("strange", 9, ToBytes("?"))
       .Add("empty", EntryType::kFileDef, {})
       .WriteTo("keep.blx");
-  // The armoury is found and links the cellar, which is missing; broken.blx is no package.
-  PackageBuilder().Add("cellar", EntryType::kFileLink, FileLinkData("cellar")).WriteTo("armoury.blx");
-  WriteFile("broken.blx", std::string("NOT A PACKAGE"));
+  // The armoury is found and read where its link stands, as the run reads it: its description is
+  // not the level's, its map is rebuilt but not launched, its program's first impulse and its
+  // bindings count; it links the cellar, which is missing, and the keep again, read once.
+  PackageBuilder()
+      .Add("armoury", EntryType::kDescription, DescriptionData({"Title=The Armoury", "Not the level's", "", ""}))
+      .Add("armoury", EntryType::kMap, MapEntryData("armoury", BrushEntity(Keys({"classname=worldspawn"}), {Room("b")})))
+      .Add("progs", EntryType::kFileDef, FileDefData("a program", "PROGS.DAT160"))
+      .Add("arms", EntryType::kQuakeCPatch, ToBytes("void() Arm = { };\r\nBIND \"a\", \"Arm yourself\", Arm;\r\n"))
+      .Add("cellar", EntryType::kFileLink, FileLinkData("cellar"))
+      .Add("back", EntryType::kFileLink, FileLinkData("keep"))
+      .WriteTo("armoury.blx");
 }
 
 TEST_F(ListingTest, EveryKindOfEntryShowsWhatTheRunDoesWithIt) {
@@ -111,6 +118,7 @@ TEST_F(ListingTest, EveryKindOfEntryShowsWhatTheRunDoesWithIt) {
             "  Filename                : \n"
             "  Author                  : A. Builder\n"
             "  Email Address           : \n"
+            "  Description             : Hello\n"
             "  Single Player           : yes\n"
             "  Cooperative             : No\n"
             "  Deathmatch              : No\n"
@@ -122,6 +130,7 @@ TEST_F(ListingTest, EveryKindOfEntryShowsWhatTheRunDoesWithIt) {
             "  QuakeC Patches          : No\n"
             "  Base                    : \n"
             "  Editor(s) used          : \n"
+            "  Known Bugs              : \n"
             "  Build Time              : \n"
             "Entries\n"
             "   Description  keep       79\n"
@@ -139,17 +148,22 @@ TEST_F(ListingTest, EveryKindOfEntryShowsWhatTheRunDoesWithIt) {
             "     File link  armoury    11  package armoury.blx\n"
             "     File link  self        8  package keep.blx\n"
             "     File link  gone        8  package gone.blx\n"
-            "     File link  broken     10  package broken.blx\n"
             "Linked packages\n"
             "  armoury.blx  found\n"
+            "     Description  armoury    48\n"
+            "             Map  armoury   487  map armoury, 1 brush, 1 entity, rebuilt by the map tools\n"
+            "       File def.  progs      29  PROGS.DAT160, 9 bytes, written as progs.dat, first impulse 160\n"
+            "    QuakeC patch  arms       51  2 lines\n"
+            "       File link  cellar     10  package cellar.blx\n"
+            "       File link  back        8  package keep.blx\n"
             "  cellar.blx  missing\n"
             "  gone.blx  missing\n"
-            "  broken.blx  damaged: File broken.blx is not a Brimlock file\n"
             "Key bindings\n"
             "  f    Flash the lights  (function Flash)\n"
             "  s    Stand still  (function Stand)\n"
             "  F5   Say hello  (command say hello)\n"
-            "First impulse: 150\n"
+            "  a    Arm yourself  (function Arm)\n"
+            "First impulse: 160\n"
             "First map: keep\n"
             "Warnings\n"
             "  Warning : entry 'strange' is of unknown type\n");
@@ -185,10 +199,11 @@ TEST_F(ListingTest, TheJsonDocumentHoldsTheSameInItsDocumentedShape) {
             "texture_link: type,kind,name,size\n"
             "file_link: type,kind,name,size,package\n"
             "file_link: type,kind,name,size,package\n"
-            "file_link: type,kind,name,size,package\n"
             "file_link: type,kind,name,size,package\n");
   EXPECT_EQ(Jq(result.output, ".packages[0] | keys_unsorted | join(\",\")"),
-            "name,size,description,entries,linked_packages,key_bindings,first_impulse,first_map,warnings,error\n");
+            "name,size,description,description_texts,entries,linked_packages,key_bindings,first_impulse,first_map,"
+            "rebuild_maps,warnings,error\n");
+  EXPECT_EQ(Jq(result.output, ".packages[0].linked_packages[0] | keys_unsorted | join(\",\")"), "name,status,error,entries\n");
   // The values, read back.
   EXPECT_EQ(Jq(result.output,
                ".packages[0] | .name, .size, .description[0].label, .description[0].value, .description[4].value,"
@@ -215,11 +230,20 @@ TEST_F(ListingTest, TheJsonDocumentHoldsTheSameInItsDocumentedShape) {
                 "armoury.blx found null\n"
                 "cellar.blx missing null\n"
                 "gone.blx missing null\n"
-                "broken.blx damaged File broken.blx is not a Brimlock file\n"
                 "f Flash the lights null Flash\n"
                 "s Stand still null Stand\n"
                 "F5 Say hello say hello null\n"
-                "150\nkeep\nWarning : entry 'strange' is of unknown type\nnull\n");
+                "a Arm yourself null Arm\n"
+                "160\nkeep\nWarning : entry 'strange' is of unknown type\nnull\n");
+  // What bl asks before the run: the maps the run has rebuilt, the linked ones among them, and
+  // the one it launches; and the linked package's own entries.
+  EXPECT_EQ(Jq(result.output, ".packages[0] | (.rebuild_maps | join(\",\")), .first_map,"
+                              " (.linked_packages[0].entries[] | select(.kind == \"map\") | \"\\(.map) \\(.rebuild)\"),"
+                              " ([.linked_packages[] | .entries | length] | map(tostring) | join(\",\"))"),
+            "keep,armoury\nkeep\narmoury true\n6,0,0\n");
+  EXPECT_EQ(Jq(result.output, ".packages[0].description_texts | (.description | join(\"|\")), (.known_bugs | join(\"|\")),"
+                              " .comments"),
+            "Hello\n\nnull\n");
 }
 
 TEST_F(ListingTest, TextsOfThePackageBecomeUnicodeAndControlCharactersStayEscaped) {
@@ -368,6 +392,7 @@ TEST(DamagedPackageListing, GivesTheRunsMessageAfterWhatCouldBeRead) {
     Bytes package;  // empty: no such file
     std::string message;
     bool lists_readme;  // the entry before the damage is listed
+    std::vector<std::pair<std::string, Bytes>> beside = {};  // the packages that links name
   } cases[] = {
       {"lost", {}, "File not found : lost.blx", false},
       {"magic", PackageBuilder().Add("readme", EntryType::kFileDef, readme).Magic("KLRB").Build(),
@@ -410,12 +435,33 @@ TEST(DamagedPackageListing, GivesTheRunsMessageAfterWhatCouldBeRead) {
            .Add("comma", EntryType::kQuakeCPatch, ToBytes("BIND \"f\" \"no comma\", \"impulse 9\";\r\n"))
            .Build(),
        "Sorry, a compile error occured (#4097)", true},
+      {"link",
+       PackageBuilder()
+           .Add("readme", EntryType::kFileDef, readme)
+           .Add("armoury", EntryType::kFileLink, FileLinkData("armoury"))
+           .Build(),
+       "File armoury.blx is not a Brimlock file", true, {{"armoury.blx", ToBytes("NOT A PACKAGE")}}},
+      {"deeper",
+       PackageBuilder().Add("hall", EntryType::kFileLink, FileLinkData("hall")).Build(),
+       "File format error : cellar.blx", true,
+       {{"hall.blx", PackageBuilder()
+                         .Add("readme", EntryType::kFileDef, readme)
+                         .Add("cellar", EntryType::kFileLink, FileLinkData("cellar"))
+                         .Build()},
+        {"cellar.blx", PackageBuilder().Add("readme", EntryType::kFileDef, readme).DirectorySize(64 * 40).Build()}}},
+      {"inside",
+       PackageBuilder().Add("hall", EntryType::kFileLink, FileLinkData("hall")).Build(),
+       "Invalid datas", false,
+       {{"hall.blx", PackageBuilder()
+                         .Add("kinds", EntryType::kMap, MapEntryData("kinds", BrushEntity("", {InvalidRecord(5)})))
+                         .Build()}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RunFixture run;
     WriteFile(run.At("quake/id1/progs.dat"), QuakeLikeBase().Build());
     if (!c.package.empty()) WriteFile(run.At(std::string(c.name) + ".blx"), c.package);
+    for (const auto& [name, package] : c.beside) WriteFile(run.At(name), package);
     const ListingResult listing = RunListing({"--list", c.name});
     EXPECT_EQ(listing.exit_code, 2);
     EXPECT_EQ(listing.errors, "bldosrt: " + c.message + "\n");

@@ -4,6 +4,7 @@
 
 #include "bl_fixture.h"
 #include "driver/listing_main.h"
+#include "support/description_builder.h"
 #include "support/map_builder.h"
 
 namespace bldosrt::test {
@@ -71,6 +72,42 @@ TEST_F(BlOptionsTest, InfoListsEachPackageAsBlFindsItAndRunsNothing) {
   EXPECT_EQ(broken.exit_code, 2);
   EXPECT_EQ(broken.output, ListingOf({"castle"}));
   EXPECT_EQ(broken.errors, "bldosrt: File format error : broken.blx\n");
+}
+
+// What bl --info shows of a package that the run reads through its links: the description's own
+// texts, the linked package's bindings and map, and a damaged link as the package's error.
+TEST_F(BlOptionsTest, InfoShowsTheDescriptionsTextsAndFollowsLinksAsTheRunDoes) {
+  WriteFile(dir_ / "castle.blx",
+            PackageBuilder()
+                .Add("castle", EntryType::kDescription,
+                     DescriptionData({"Title=The Castle", "{\\rtf1 Walls and a moat.\\par}", "The gate sticks.",
+                                      "Thanks for playing."}))
+                .Add("armoury", EntryType::kFileLink, FileLinkData("armoury"))
+                .Build());
+  WriteFile(dir_ / "tower.blx", PackageBuilder().Add("cellar", EntryType::kFileLink, FileLinkData("cellar")).Build());
+  WriteFile(dir_ / "armoury.blx",
+            PackageBuilder()
+                .Add("arms", EntryType::kQuakeCPatch, ToBytes("void() Arm = { };\r\nBIND \"a\", \"Arm yourself\", Arm;\r\n"))
+                .Add("keep", EntryType::kMap, MapEntryData("keep", BrushEntity(Keys({"classname=worldspawn"}),
+                                                                               {BoxBrush({0, 0, 0}, {8, 8, 8}, "floor")})))
+                .Build());
+  WriteFile(dir_ / "cellar.blx", std::string("NOT A PACKAGE"));
+  const BlResult info = Bl({"--info", "castle"}, {real_runtime_});
+  EXPECT_EQ(info.exit_code, 0) << info.errors;
+  EXPECT_EQ(info.output, ListingOf({"castle"}));
+  for (const char* shown : {"  Description             : Walls and a moat.\n",
+                            "  Known Bugs              : The gate sticks.\n",
+                            "  Comments                : Thanks for playing.\n",
+                            "map keep, 1 brush, 1 entity, rebuilt by the map tools\n",
+                            "  a    Arm yourself  (function Arm)\n", "First map: none\n"}) {
+    EXPECT_NE(info.output.find(shown), std::string::npos) << shown << " in\n" << info.output;
+  }
+  const BlResult damaged = Bl({"--info", "tower"}, {real_runtime_});
+  EXPECT_EQ(damaged.exit_code, 2);
+  EXPECT_EQ(damaged.errors, "bldosrt: File cellar.blx is not a Brimlock file\n");
+  EXPECT_NE(damaged.output.find("  cellar.blx  damaged: File cellar.blx is not a Brimlock file\n"), std::string::npos)
+      << damaged.output;
+  EXPECT_EQ(Calls(), "");
 }
 
 TEST_F(BlOptionsTest, InfoOnATerminalGoesThroughThePager) {

@@ -48,6 +48,10 @@ constexpr const char* kCastleTable =
     "  Filename                : castle.bsp\n"
     "  Author                  : A. Builder\n"
     "  Email Address           : \n"
+    "  Description             : A small keep with a moat, a gate and a torch,\n"
+    "                            made to show what the run-time does.\n"
+    "                            Bring a lantern: hold L in the dark, and press\n"
+    "                            F5 when lost.\n"
     "  Single Player           : yes\n"
     "  Cooperative             : yes\n"
     "  Deathmatch              : No\n"
@@ -59,7 +63,9 @@ constexpr const char* kCastleTable =
     "  QuakeC Patches          : yes\n"
     "  Base                    : None\n"
     "  Editor(s) used          : Brimlock\n"
+    "  Known Bugs              : None known.\n"
     "  Build Time              : 2 hours\n"
+    "  Comments                : Thanks to everybody who tried it.\n"
     "Entries\n"
     "   Description  castle    440\n"
     "  Texture def.  stone     388  textures: stone1\n"
@@ -70,6 +76,8 @@ constexpr const char* kCastleTable =
     "     File link  armoury    11  package armoury.blx\n"
     "Linked packages\n"
     "  armoury.blx  found\n"
+    "    Texture def.  flames     1156  textures: +0flame, +1flame, +2flame\n"
+    "       File def.  inventory    51  castle/inventory.txt, 23 bytes\n"
     "Key bindings\n"
     "  l    Lantern while held  (function Lantern)\n"
     "  F5   Where am I  (function WhereAmI)\n"
@@ -115,7 +123,8 @@ TEST(ListingProgram, ShowsTheSampleWithoutTouchingAFile) {
        " (.entries[] | select(.kind == \"quakec_patch\") | .lines),"
        " (.linked_packages[] | .name + \" \" + .status),"
        " (.key_bindings[] | .key + \"=\" + .text), .first_impulse, .first_map, .error),"
-       " (.[1] | .first_map, (.entries[0].textures | join(\",\")))",
+       " (.[1] | .first_map, (.entries[0].textures | join(\",\"))),"
+       " (.[0] | .description_texts.description[1], .description_texts.comments[0], (.rebuild_maps | join(\",\")))",
        dir / "listing.json"});
   EXPECT_EQ(read.exit_code, 0) << json.output;
   EXPECT_EQ(read.output,
@@ -123,7 +132,8 @@ TEST(ListingProgram, ShowsTheSampleWithoutTouchingAFile) {
             "description,texture_def,file_def,map,bsp_file,quakec_patch,file_link\n"
             "castle 14 5 true\ntower true stone1,wall14_5\n12\narmoury.blx found\n"
             "l=Lantern while held\nF5=Where am I\n100\ncastle\nnull\n"
-            "null\n+0flame,+1flame,+2flame\n");
+            "null\n+0flame,+1flame,+2flame\n"
+            "made to show what the run-time does.\nThanks to everybody who tried it.\ncastle\n");
 
   // A damaged package: what could be read, then the run's message alone on standard error.
   const Listed damaged = ListIn(sample, {"--list", "armoury", "damaged", "castle"});
