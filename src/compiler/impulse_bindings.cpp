@@ -4,6 +4,7 @@
 #include "compiler/lexer.h"
 #include "compiler/qc_codes.h"
 #include "install/names.h"
+#include "screen/key_name_table.h"
 
 namespace bldosrt {
 namespace {
@@ -12,6 +13,7 @@ constexpr char kKeyLineMark = static_cast<char>(255);
 constexpr const char* kGeneratedPatchName = "Brimlock";
 constexpr const char* kDispatcherStart = "Void() W_WeaponFrame = { ";
 constexpr const char* kDispatcherEnd = "inherited(); };";
+constexpr int kSemicolonMakeCode = 0x27;  // the ";" key
 
 void AppendBindingLine(CompilerContext& context, const std::string& line) {
   context.BindingList.push_back(Cut(line, kMaxString));
@@ -91,9 +93,13 @@ std::int16_t BindFunction(CompilerContext& context, bool with_parameter) {
 
 }  // namespace
 
+std::string BoundKeyName(std::string_view patch_key) {
+  return patch_key == ";" ? std::string(KeyName(kSemicolonMakeCode)) : std::string(patch_key);
+}
+
 void ParseBind(CompilerContext& context) {
   NextToken(context, Token::kBind);
-  AppendBindingLine(context, kKeyLineMark + context.TokenText);
+  AppendBindingLine(context, kKeyLineMark + BoundKeyName(context.TokenText));
   NextToken(context, Token::kString);
   NextToken(context, Token::kComma);
   AppendBindingLine(context, context.TokenText);

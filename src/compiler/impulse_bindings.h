@@ -1,8 +1,16 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "compiler/compiler_context.h"
 
 namespace bldosrt {
+
+// The key of a BIND as the BindingList holds it: the patch's text, except ";", which Quake's
+// console would take for the end of the bind command: it becomes SEMICOLON, Quake's name of the
+// key, as the key-binding editor names the key when it is pressed.
+std::string BoundKeyName(std::string_view patch_key);
 
 // BIND STRING "," STRING "," ( STRING | NAME )
 // Appends a key binding (the key, the description, the command) to the BindingList; a function

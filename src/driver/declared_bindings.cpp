@@ -1,6 +1,7 @@
 #include "driver/declared_bindings.h"
 
 #include "compiler/compiler_context.h"
+#include "compiler/impulse_bindings.h"
 #include "compiler/lexer.h"
 
 namespace bldosrt {
@@ -10,7 +11,7 @@ namespace {
 DeclaredBinding ReadBind(CompilerContext& context) {
   DeclaredBinding binding;
   NextToken(context, Token::kBind);
-  binding.key = context.TokenText;
+  binding.key = BoundKeyName(context.TokenText);
   NextToken(context, Token::kString);
   NextToken(context, Token::kComma);
   binding.text = context.TokenText;

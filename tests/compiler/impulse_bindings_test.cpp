@@ -29,6 +29,24 @@ TEST_F(BindingTest, AConsoleCommandIsBoundAsItStands) {
   EXPECT_EQ(patches_.size(), 1u) << "no generated patch";
 }
 
+// Quake's console ends a command at ";": the key of that name is bound by its name SEMICOLON,
+// which the key-binding editor shows and writes; every other key text stays as the patch has it.
+TEST_F(BindingTest, TheSemicolonKeyIsBoundByItsName) {
+  const struct {
+    const char* key;
+    std::string bound;
+  } cases[] = {
+      {";", "SEMICOLON"}, {"SEMICOLON", "SEMICOLON"}, {"a", "a"}, {";;", ";;"}, {"'", "'"}, {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    patches_.clear();
+    bindings_.clear();
+    Bind({std::string("BIND \"") + c.key + "\", \"say\", \"say hi\";"});
+    EXPECT_EQ(bindings_, (std::vector<std::string>{kKey + c.bound, "say", "say hi"}));
+  }
+}
+
 TEST_F(BindingTest, BoundFunctionsGetImpulsesAndTheGeneratedDispatcherCallsThem) {
   const ProgsFile out = Bind({"void() Foo = { };\r\nvoid(float on) Bar = { };\r\n"
                               "bind \"f\", \"Foo it\", Foo;",

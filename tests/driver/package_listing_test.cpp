@@ -274,7 +274,8 @@ TEST_F(ListingTest, DeclaredBindingsAreTheKeysAndTextsThatTheCompilerBinds) {
        "$frame stand1\r\n"
        "void(float on) Lamp = { if (on) self.frame = $stand1; };\r\n"
        "// BIND \"x\", \"a comment\", Lamp;\r\n"
-       "BIND \"MOUSE2\", \"Lamp while held\", Lamp; AUTOEXEC \"echo hi\";\r\n"},
+       "BIND \"MOUSE2\", \"Lamp while held\", Lamp; AUTOEXEC \"echo hi\";\r\n"
+       "BIND \";\", \"Say hi\", \"say hi\";\r\n"},
   };
   test::WriteFile("base.dat", test::QuakeLikeBase().Build());
   ReadStream base;
@@ -293,7 +294,8 @@ TEST_F(ListingTest, DeclaredBindingsAreTheKeysAndTextsThatTheCompilerBinds) {
   for (std::size_t i = 0; i + 1 < binding_list.size(); ++i) {
     if (binding_list[i].starts_with('\xff')) bound.emplace_back(binding_list[i].substr(1), binding_list[i + 1]);
   }
-  ASSERT_EQ(bound.size(), 4u);
+  ASSERT_EQ(bound.size(), 5u);
+  EXPECT_EQ(bound.back().first, "SEMICOLON");
 
   std::vector<std::pair<std::string, std::string>> declared;
   for (const DeclaredBinding& binding : DeclaredBindings(console, patches)) {

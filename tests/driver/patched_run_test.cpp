@@ -30,6 +30,18 @@ TEST(PatchedRun, APackagedProgramIsSetAsideAndExtendedFromItsOwnFirstImpulse) {
   EXPECT_EQ(ReadText(run.Work() + "/BrlkExec.cfg"), "bind           f \"impulse 150\"\r\n");
 }
 
+// BrlkExec.cfg binds the ";" key by its name: Quake would end the bind command at a bare ";".
+TEST(PatchedRun, ASemicolonKeyIsWrittenByItsName) {
+  RunFixture run;
+  WriteFile(run.At("quake/id1/progs.dat"), QuakeLikeBase().Build());
+  PackageBuilder()
+      .Add("keys.qc", EntryType::kQuakeCPatch, ToBytes("BIND \";\", \"say\", \"say hi\";"))
+      .WriteTo(run.At("level.blx"));
+  run.Keys().PushKeys({13, 13});
+  EXPECT_EQ(run.Run({"level"}), 0);
+  EXPECT_EQ(ReadText(run.Work() + "/BrlkExec.cfg"), "bind   SEMICOLON \"say hi\"\r\n");
+}
+
 TEST(PatchedRun, AnImpulseThatQuakeCannotSendStopsTheRunWithAnError) {
   const std::string two_binds = std::string(kBindPatch) + " BIND \"g\", \"Flash again\", Flash;";
   struct Case {
