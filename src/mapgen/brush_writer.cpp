@@ -59,6 +59,17 @@ std::size_t LowerCaseName(std::uint8_t* text, std::size_t length) {
   return hash % std::tuple_size_v<decltype(MapWalk::recorded_textures)>;
 }
 
+// Upper-cases an animated texture's name ("+" and its frame first) where it lies, once it is
+// recorded in lower case for the WAD. id's qbsp looks for the other frames of an animation by
+// comparing the name case-sensitively with its upper-cased WAD names, so a lower-case name would
+// get none of them; the ericw-tools take either.
+void UpperCaseAnimatedName(std::uint8_t* text, std::size_t length) {
+  if (length == 0 || text[0] != '+') return;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] >= 'a' && text[i] <= 'z') text[i] = static_cast<std::uint8_t>(text[i] - 'a' + 'A');
+  }
+}
+
 // An empty name names no texture that the WAD could hold, so it is not recorded; the face is
 // still written, without a name.
 void RecordTexture(MapWalk& walk, std::string_view name, std::size_t slot) {
@@ -169,6 +180,7 @@ void WriteBrush(MapWalk& walk, OutStream* brush_out, const TransformChain& chain
     const std::size_t slot = LowerCaseName(bytes + kFaceRecordSize, name_length);
     const std::string_view name(reinterpret_cast<const char*>(bytes + kFaceRecordSize), name_length);
     RecordTexture(walk, name, slot);
+    UpperCaseAnimatedName(bytes + kFaceRecordSize, name_length);
     if (static_cast<std::size_t>(text + kBrushTextRoom - end) < kFaceLineRoom) flush();
     end = WriteFaceLine(end, face, name, chain);
     if (line_by_line) flush();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "support/bsp_builder.h"
 #include "support/package_builder.h"
@@ -51,7 +52,7 @@ TEST(DemoSample, RunsThroughToTheExitLineFromInsideTheSampleDirectory) {
   // The map with its brush entities and the duplicator's three copies of the pillar beside it.
   const std::string map = ReadText(work + "/maps/castle.map");
   for (const char* part : {"\"wad\" \"gfx/Brimlock.wad\"", "\"classname\" \"func_door\"", "\"classname\" \"func_wall\"",
-                           "+0flame", "*water0"}) {
+                           " +0FLAME ", " *water0 "}) {
     EXPECT_NE(map.find(part), std::string::npos) << part << " in:\n" << map;
   }
   const std::string pillar_top = "( 0 0 128 ) ( 0 -512 128 ) ( -512 0 128 ) stone1";
@@ -70,6 +71,20 @@ TEST(DemoSample, RunsThroughToTheExitLineFromInsideTheSampleDirectory) {
   for (const WadLump& lump : wad.lumps) lumps.push_back(lump.Name());
   EXPECT_EQ(lumps, (std::vector<std::string>{"*water0", "+0flame", "ground1_6", "stone1", "wall14_5", "+1flame",
                                              "+2flame"}));
+  // id's qbsp adds an animation's frames by putting each frame character in the .map's name and
+  // comparing it, case and all, with its upper-cased WAD names: the torch gets all three.
+  const std::size_t torch = map.find(" +0");
+  ASSERT_NE(torch, std::string::npos) << map;
+  std::string frame = map.substr(torch + 1, map.find(' ', torch + 1) - torch - 1);
+  int frames = 0;
+  for (const char c : std::string_view("0123456789ABCDEFGHIJ")) {
+    frame[1] = c;
+    for (std::string name : lumps) {
+      for (char& letter : name) letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+      if (name == frame) ++frames;
+    }
+  }
+  EXPECT_EQ(frames, 3) << frame;
   // The patch replaced ClientConnect, kept the base program's as inherited, and bound two keys.
   const std::vector<std::string> functions = FunctionNames(ReadProgs(ReadFile(work + "/progs.dat")));
   for (const char* name : {"inherited_ClientConnect", "inherited_W_WeaponFrame", "ClientConnect", "Lantern", "WhereAmI",

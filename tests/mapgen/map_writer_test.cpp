@@ -236,10 +236,12 @@ TEST_F(MapWriterTest, GroupsHandTheirBrushesToTheEnclosingEntity) {
 )"));
 }
 
-TEST_F(MapWriterTest, TextureNamesAreWrittenAndRecordedInLowerCaseOnce) {
+// Names are recorded for the WAD in lower case; the .map writes them so too, except an animated
+// texture's, which id's qbsp only animates when the .map names it in upper case.
+TEST_F(MapWriterTest, TextureNamesAreRecordedInLowerCaseOnceAndAnimatedOnesWrittenInUpperCase) {
   used_ = {"sky1"};  // from a map written before
   const MapRecord world = BrushEntity("", {
-      Brush({Face{{0, 0, 1}, 64, "WALL_Stone", 16, -8, 45, 0.5, 1.25}, Wall(32, "+0SLIME")}),
+      Brush({Face{{0, 0, 1}, 64, "WALL_Stone", 16, -8, 45, 0.5, 1.25}, Wall(32, "+0slime")}),
       Brush({Floor("wall_stone"), Wall(32, "*Water0"), Wall(32, "")}),
       Brush({}),
   });
@@ -247,7 +249,7 @@ TEST_F(MapWriterTest, TextureNamesAreWrittenAndRecordedInLowerCaseOnce) {
  "wad" "gfx/Brimlock.wad"
  {
   ( 0 0 64 ) ( 0 -512 64 ) ( -512 0 64 ) wall_stone 16 -8 45 0.50000 1.25000
-  ( 32 0 0 ) ( 32 512 0 ) ( 32 0 -512 ) +0slime 0 0 0 1 1
+  ( 32 0 0 ) ( 32 512 0 ) ( 32 0 -512 ) +0SLIME 0 0 0 1 1
  }
  {
   ( 0 0 64 ) ( 0 -512 64 ) ( -512 0 64 ) wall_stone 0 0 0 1 1
@@ -260,6 +262,33 @@ TEST_F(MapWriterTest, TextureNamesAreWrittenAndRecordedInLowerCaseOnce) {
 )"));
   // An empty name names no texture for the WAD.
   EXPECT_EQ(used_, (UsedTextures{"*water0", "+0slime", "sky1", "wall_stone"}));
+}
+
+// The spellings an animated texture comes in, each written as id's qbsp animates it; names that
+// merely hold a "+" keep the lower case.
+TEST_F(MapWriterTest, AnAnimatedTextureIsWrittenInUpperCaseWhateverItsSpelling) {
+  const struct {
+    const char* name;
+    const char* written;
+    const char* recorded;
+  } cases[] = {
+      {"+0flame", "+0FLAME", "+0flame"},   {"+aFlame", "+AFLAME", "+aflame"},
+      {"+0FLAME", "+0FLAME", "+0flame"},   {"+1caf\x82", "+1CAF\x82", "+1caf\x82"},
+      {"+", "+", "+"},                     {"sky+1", "sky+1", "sky+1"},
+      {"*+0lava", "*+0lava", "*+0lava"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    used_.clear();
+    // The name twice in one brush and once in the next: every face line has it, though the name
+    // is recorded once.
+    const std::string map = WriteWorld(BrushEntity("", {Brush({Floor(c.name), Wall(32, c.name)}), Brush({Floor(c.name)})}));
+    const std::string line_end = std::string(" ") + c.written + " 0 0 0 1 1\r\n";
+    std::size_t lines = 0;
+    for (std::size_t at = map.find(line_end); at != std::string::npos; at = map.find(line_end, at + 1)) ++lines;
+    EXPECT_EQ(lines, 3u) << map;
+    EXPECT_EQ(used_, (UsedTextures{c.recorded}));
+  }
 }
 
 TEST_F(MapWriterTest, EveryMapFileGetsItsOwnWadLineAndTheTexturesAddUp) {
