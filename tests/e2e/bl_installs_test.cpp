@@ -70,9 +70,9 @@ std::string EricwQbsp(const std::string& dir) {
          "if [ $found = yes ]; then cp " + dir + "/filled_skip.bsp \"${1%.map}.bsp\"; else\n"
          "  echo \"archive 'gfx/Brimlock.wad' not found\"; cp " + dir + "/empty.bsp \"${1%.map}.bsp\"\nfi\n";
 }
-std::string BlindQbsp(const std::string& dir) {
-  return "#!/bin/sh\necho \"qbsp $* in $(basename \"$(pwd)\")\" >> " + dir + "/calls\ncp " + dir +
-         "/empty.bsp \"${1%.map}.bsp\"\n";
+std::string BlindQbsp(const std::string& dir, const std::string& written = "empty.bsp") {
+  return "#!/bin/sh\necho \"qbsp $* in $(basename \"$(pwd)\")\" >> " + dir + "/calls\ncp " + dir + "/" + written +
+         " \"${1%.map}.bsp\"\n";
 }
 
 TEST_F(BlInstallsTest, EitherFamilyOfMapToolsFindsTheWadAndMissingUsedTexturesFailTheRebuild) {
@@ -80,6 +80,10 @@ TEST_F(BlInstallsTest, EitherFamilyOfMapToolsFindsTheWadAndMissingUsedTexturesFa
   WriteFile(dir_ / "filled.bsp", MapToolBsp(TextureLumpData({Miptex{"city4_6"}}), {0, 0}));
   WriteFile(dir_ / "filled_skip.bsp", MapToolBsp(TextureLumpWithSlots({std::nullopt, Miptex{"city4_6"}}), {1, 1}));
   WriteFile(dir_ / "empty.bsp", MapToolBsp(TextureLumpWithSlots({std::nullopt, std::nullopt}), {1, 1}));
+  // What the ericw-tools write for a large map: BSP2, or the older 2PSB.
+  WriteFile(dir_ / "empty_bsp2.bsp", MapToolBsp(TextureLumpWithSlots({std::nullopt, std::nullopt}), {1}, kBsp2Version));
+  WriteFile(dir_ / "filled_2psb.bsp",
+            MapToolBsp(TextureLumpWithSlots({std::nullopt, Miptex{"city4_6"}}), {1}, k2psbVersion));
   WriteFile(dir_ / "Brimlock.wad", WadFileData({Miptex{"city4_6"}}));
   const std::string work = dir_ / "quake/BrlkExec";
   RuntimeAppends("BL.BAT /b castle /q +map castle",
@@ -98,6 +102,12 @@ TEST_F(BlInstallsTest, EitherFamilyOfMapToolsFindsTheWadAndMissingUsedTexturesFa
        "bl: rebuilding castle failed: 1 of 1 used textures missing, the first miptex #1, qbsp did not find "
        "gfx/Brimlock.wad\n",
        "qbsp castle.map in maps\n", "empty.bsp"},
+      {"one that finds no WAD and writes BSP2", BlindQbsp(dir_.Path(), "empty_bsp2.bsp"), 1,
+       "bl: rebuilding castle failed: 1 of 1 used textures missing, the first miptex #1, qbsp did not find "
+       "gfx/Brimlock.wad\n",
+       "qbsp castle.map in maps\n", "empty_bsp2.bsp"},
+      {"one that writes 2PSB with its unused skip", BlindQbsp(dir_.Path(), "filled_2psb.bsp"), 0, "", kPlayed,
+       "filled_2psb.bsp"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.family);

@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "platform/byte_cursor.h"
-#include "textures/bsp_faces.h"
 
 namespace bldosrt::test {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/package_builder.h"
+#include "textures/bsp_faces.h"
 
 namespace bldosrt::test {
 

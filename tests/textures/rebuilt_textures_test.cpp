@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "support/bsp_builder.h"
-#include "textures/bsp_faces.h"
 #include "support/temp_dir.h"
 #include "support/wad_reader.h"
 
