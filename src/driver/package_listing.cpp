@@ -209,7 +209,8 @@ void ListEntry(Listing& listing, ListedSource& source, const PackageEntry& entry
   }
   ListedEntry listed;
   listed.entry = entry;
-  // A link's entry comes before the linked package's, as the run logs them.
+  // A link's entry is listed before its package is read, so it stands when that package stops
+  // the listing.
   if (entry.type == static_cast<std::uint16_t>(EntryType::kFileLink)) {
     listed.linked_package = ReadLinkedPackage(source.package, entry, listing.package_name).full_name;
     source.entries.push_back(listed);
