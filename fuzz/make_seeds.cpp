@@ -49,6 +49,14 @@ std::vector<Bytes> BspSeeds() {
           BspEntryData("box", SampleLumps({}), std::string(""))};
 }
 
+// BSP files as map tools rebuild them: version 29 with an unused empty slot, BSP2 whose used
+// slots are empty, 2PSB with a texture that holds no pixels.
+std::vector<Bytes> RebuiltBspSeeds() {
+  return {MapToolBsp(TextureLumpWithSlots({std::nullopt, Miptex{"city4_6"}}), {1, 1}),
+          MapToolBsp(TextureLumpWithSlots({std::nullopt, std::nullopt}), {0, 1}, kBsp2Version),
+          MapToolBsp(TextureLumpWithSlots({Miptex{"sky4", 0, 0}}), {0}, k2psbVersion)};
+}
+
 std::vector<Bytes> PakSeeds() {
   return {PakArchive({{"progs.dat", ToBytes("progs")}, {"maps/e1m1.bsp", QuakeMapBsp(SampleTextureLump())}}),
           PakArchive({{"gfx/palette.lmp", Bytes(768, 7)}, {"PROGS.DAT", ToBytes("other")}})};
@@ -134,6 +142,7 @@ int main(int argc, char** argv) {
   WriteSeeds(directory, "map_reader_fuzz", MapSeeds());
   WriteSeeds(directory, "bsp_rebuild_fuzz", BspSeeds());
   WriteSeeds(directory, "pak_lookup_fuzz", PakSeeds());
+  WriteSeeds(directory, "rebuilt_textures_fuzz", RebuiltBspSeeds());
   WriteSeeds(directory, "texture_list_fuzz", TextureListSeeds());
   WriteSeeds(directory, "description_fuzz", DescriptionSeeds());
   WriteSeeds(directory, "progs_fuzz", ProgsSeeds());
