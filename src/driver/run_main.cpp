@@ -133,8 +133,16 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
   // The working directory itself is deleted and made again; the Quake directory that holds it
   // stays, so its lock stands for the working directory's.
   LockOrEnd(locks, run.QuakeDirectory, "the working directory " + WorkDirectory(run.QuakeDirectory));
-  ClearDirectory(WorkDirectory(run.QuakeDirectory));
-  ProcessPackages(run);
+  ClearWorkDirectory(run.QuakeDirectory);
+  const EngineFiles engine_files = ListEngineFiles(run.QuakeDirectory);
+  try {
+    ProcessPackages(run);
+  } catch (...) {
+    // A run that stops half-way leaves its files as they are; the next one clears them all the same.
+    RecordRunFiles(run.QuakeDirectory, engine_files);
+    throw;
+  }
+  RecordRunFiles(run.QuakeDirectory, engine_files);
   BrowseLog(run.console, true);
   EditKeyBindings(run.console, run.BindingList, WorkPath(run.QuakeDirectory, "BrlkExec.cfg"));
   if (run.ExitArguments.find(" /b ") != std::string::npos) FindInstallDir(run.console, kToolCheck);
