@@ -23,6 +23,7 @@ namespace bldosrt {
 namespace {
 
 constexpr const char* kExitBatch = "BLDOSRT~.BAT";
+constexpr const char* kKeyChoiceFile = "BLDOSRT.KEY";
 constexpr std::int64_t kEndMarkWindow = 128;
 constexpr char kEndOfFileMark = 26;
 
@@ -115,6 +116,20 @@ std::string WithoutRepeatedRebuilds(const std::string& exit_arguments) {
   return kept;
 }
 
+// The player's keys are kept beside BL.BAT, outside the working directory that each run clears,
+// for the packages of the command line by their file names (without directory, letter case
+// ignored), so a package moved elsewhere keeps them.
+KeyChoicePlace KeyChoicesOf(const RunContext& run) {
+  KeyChoicePlace place{kKeyChoiceFile, {}};
+  for (const std::string& argument : run.arguments) {
+    std::string name = CompletePackageName(argument).package_name;
+    name = name.substr(name.find_last_of("\\/") + 1);
+    LowerCaseAscii(name);
+    place.package += (place.package.empty() ? "" : " ") + name;
+  }
+  return place;
+}
+
 // A second run in the same directories would empty the working directory under the first one,
 // or share the compiler's work files with it: it ends at once, touching nothing.
 void LockOrEnd(RunLocks& locks, const std::string& dos_directory, const std::string& shown_name) {
@@ -144,7 +159,7 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
   }
   RecordRunFiles(run.QuakeDirectory, engine_files);
   BrowseLog(run.console, true);
-  EditKeyBindings(run.console, run.BindingList, WorkPath(run.QuakeDirectory, "BrlkExec.cfg"));
+  EditKeyBindings(run.console, run.BindingList, WorkPath(run.QuakeDirectory, "BrlkExec.cfg"), KeyChoicesOf(run));
   if (run.ExitArguments.find(" /b ") != std::string::npos) FindInstallDir(run.console, kToolCheck);
   EndRun(run, run.ExitArguments);
 }
