@@ -33,9 +33,9 @@ void WriteSelfLinkingCastle(const test::RunFixture& run, const std::vector<std::
 }
 
 // "./castle", ".//castle", ".///castle", ...: `count` spellings of the one file.
-std::vector<std::string> SlashSpellings(int count) {
+std::vector<std::string> SlashSpellings(int count, const std::string& name = "castle") {
   std::vector<std::string> spellings;
-  for (int i = 1; i <= count; ++i) spellings.push_back("." + std::string(static_cast<std::size_t>(i), '/') + "castle");
+  for (int i = 1; i <= count; ++i) spellings.push_back("." + std::string(static_cast<std::size_t>(i), '/') + name);
   return spellings;
 }
 
@@ -109,6 +109,21 @@ TEST(OnePackageOnce, ALinkToAPackageThroughASymbolicLinkIsThatPackage) {
   run.Keys().PushKeys({13});
   EXPECT_EQ(run.Run({"castle", "fort"}), 0);
   EXPECT_EQ(run.ExitLine(), "BL.BAT /b castle /q +map castle");
+  EXPECT_EQ(CountInLog(run.LogText(), "Processing linked "), 0);
+}
+
+// Each extraction of a package writes its textures anew, so a package that links itself under many
+// spellings once filled the working directory with copies of its textures.
+TEST(OnePackageOnce, APackageWithATextureThatLinksItselfWritesTheTextureOnce) {
+  test::RunFixture run;
+  PackageBuilder builder;
+  builder.Add("tex", EntryType::kTextureDef, test::TextureLumpData({test::Miptex{"wall", 64, 64}}));
+  for (const std::string& spelling : SlashSpellings(50, "walls")) builder.Add("self", EntryType::kFileLink, FileLinkData(spelling));
+  builder.WriteTo(run.At("walls.blx"));
+  run.Keys().PushKeys({13});
+  EXPECT_EQ(run.Run({"walls"}), 0);
+  EXPECT_EQ(run.ExitLine(), "BL.BAT /q");
+  EXPECT_EQ(CountInLog(run.LogText(), "Texture def. \x10 tex\n"), 1) << run.LogText();
   EXPECT_EQ(CountInLog(run.LogText(), "Processing linked "), 0);
 }
 
