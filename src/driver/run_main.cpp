@@ -1,5 +1,7 @@
 #include "driver/run_main.h"
 
+#include <algorithm>
+
 #include "compiler/compile_patches.h"
 #include "description/description.h"
 #include "install/host_input.h"
@@ -9,6 +11,7 @@
 #include "install/work_path.h"
 #include "package/entry_extraction.h"
 #include "package/work_directory.h"
+#include "package_file/package_identity.h"
 #include "platform/dos_files.h"
 #include "platform/io_error.h"
 #include "platform/run_lock.h"
@@ -20,6 +23,7 @@ namespace bldosrt {
 namespace {
 
 constexpr const char* kExitBatch = "BLDOSRT~.BAT";
+constexpr const char* kKeyChoiceFile = "BLDOSRT.KEY";
 constexpr std::int64_t kEndMarkWindow = 128;
 constexpr char kEndOfFileMark = 26;
 
@@ -81,11 +85,49 @@ void ProcessArgument(RunContext& run, RunState& state, std::size_t index) {
   LogLine(run.console, "Processing " + run.package.PackageName + "...", log_attr::kHeading);
   LogLine(run.console, "", log_attr::kSeparator);
   state.DescriptionDone = false;
+  const std::string identity = PackageIdentity(run.package.PackageName);
   LowerCaseAscii(run.package.PackageName);
-  if (state.ProcessedPackages.insert(run.package.PackageName).second) {
+  if (state.ProcessedPackages.insert(identity).second) {
     run.console.output_budget.CountInput(run.package.PackageStream->Size());
     ExtractEntries(run, state, run.package.PackageDirectory);
   }
+}
+
+// Two packages may hold maps of one name: both write maps/NAME.map, letter case ignored, so the
+// map is rebuilt once, where it was first asked for.
+std::string WithoutRepeatedRebuilds(const std::string& exit_arguments) {
+  constexpr std::string_view kRebuild = " /b ";
+  std::vector<std::string> names;
+  std::string kept;
+  std::size_t start = 0;
+  while (start < exit_arguments.size()) {
+    std::size_t end = exit_arguments.find(kRebuild, start + 1);
+    if (end == std::string::npos) end = exit_arguments.size();
+    const std::string part = exit_arguments.substr(start, end - start);
+    const std::string name = part.starts_with(kRebuild) ? part.substr(kRebuild.size()) : part;
+    const bool repeated =
+        std::any_of(names.begin(), names.end(), [&](const std::string& other) { return SameText(other, name); });
+    if (!repeated) {
+      names.push_back(name);
+      kept += part;
+    }
+    start = end;
+  }
+  return kept;
+}
+
+// The player's keys are kept beside BL.BAT, outside the working directory that each run clears,
+// for the packages of the command line by their file names (without directory, letter case
+// ignored), so a package moved elsewhere keeps them.
+KeyChoicePlace KeyChoicesOf(const RunContext& run) {
+  KeyChoicePlace place{kKeyChoiceFile, {}};
+  for (const std::string& argument : run.arguments) {
+    std::string name = CompletePackageName(argument).package_name;
+    name = name.substr(name.find_last_of("\\/") + 1);
+    LowerCaseAscii(name);
+    place.package += (place.package.empty() ? "" : " ") + name;
+  }
+  return place;
 }
 
 // A second run in the same directories would empty the working directory under the first one,
@@ -106,10 +148,18 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
   // The working directory itself is deleted and made again; the Quake directory that holds it
   // stays, so its lock stands for the working directory's.
   LockOrEnd(locks, run.QuakeDirectory, "the working directory " + WorkDirectory(run.QuakeDirectory));
-  ClearDirectory(WorkDirectory(run.QuakeDirectory));
-  ProcessPackages(run);
+  ClearWorkDirectory(run.QuakeDirectory);
+  const EngineFiles engine_files = ListEngineFiles(run.QuakeDirectory);
+  try {
+    ProcessPackages(run);
+  } catch (...) {
+    // A run that stops half-way leaves its files as they are; the next one clears them all the same.
+    RecordRunFiles(run.QuakeDirectory, engine_files);
+    throw;
+  }
+  RecordRunFiles(run.QuakeDirectory, engine_files);
   BrowseLog(run.console, true);
-  EditKeyBindings(run.console, run.BindingList, WorkPath(run.QuakeDirectory, "BrlkExec.cfg"));
+  EditKeyBindings(run.console, run.BindingList, WorkPath(run.QuakeDirectory, "BrlkExec.cfg"), KeyChoicesOf(run));
   if (run.ExitArguments.find(" /b ") != std::string::npos) FindInstallDir(run.console, kToolCheck);
   EndRun(run, run.ExitArguments);
 }
@@ -134,6 +184,7 @@ void ProcessPackages(RunContext& run) {
   run.ExitArguments.clear();
   for (std::size_t i = 0; i < run.arguments.size(); ++i) ProcessArgument(run, state, i);
   state.ProcessedPackages.clear();
+  run.ExitArguments = WithoutRepeatedRebuilds(run.ExitArguments);
   if (!run.ExitArguments.empty()) {
     LogLine(run.console, "", log_attr::kSeparator);
     LogLine(run.console, "  these maps need rebuilding", log_attr::kMessage);

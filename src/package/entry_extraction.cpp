@@ -9,6 +9,7 @@
 #include "install/names.h"
 #include "install/work_path.h"
 #include "mapgen/map_writer.h"
+#include "package_file/package_identity.h"
 #include "platform/char_arrays.h"
 #include "platform/terminal.h"
 #include "textures/bsp_rebuild.h"
@@ -134,8 +135,9 @@ void AskToGoOnWithoutLink(Console& console) {
 void ExtractLink(RunContext& run, RunState& state, const PackageEntry& entry) {
   ReadStream* remembered = run.package.PackageStream;
   const auto [short_name, full_name] = ReadLinkedPackage(*remembered, entry, run.package.PackageName);
-  if (state.ProcessedPackages.count(full_name) != 0) return;
-  state.ProcessedPackages.insert(full_name);
+  // Known by the file it opens, so a package that links itself under another spelling ends the
+  // circle too.
+  if (!state.ProcessedPackages.insert(PackageIdentity(full_name)).second) return;
   LogLine(run.console, "", log_attr::kSeparator);
   LogLine(run.console, "Processing linked " + short_name + ".blx...", log_attr::kLinked);
   ReadStream linked;

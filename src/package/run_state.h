@@ -39,7 +39,7 @@ struct RunState {
   std::int16_t TempTextureCount = 0;  // temporary texture files created so far
   std::string FirstMapName;           // the first map or BSP entry of the top-level packages, at most 8
   bool DescriptionDone = false;       // the current top-level package's description was written
-  std::set<std::string> ProcessedPackages;  // lower-cased names of the packages processed so far
+  std::set<std::string> ProcessedPackages;  // PackageIdentity of each package processed so far
   bldosrt::PatchList PatchList;
   std::unique_ptr<ReadStream> ProgsSource;  // the progs.dat the patch compiler extends
 };

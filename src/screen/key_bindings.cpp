@@ -7,6 +7,7 @@
 #include "platform/streams.h"
 #include "screen/end_run_request.h"
 #include "screen/key_capture.h"
+#include "screen/key_choices.h"
 #include "screen/key_name_table.h"
 
 namespace bldosrt {
@@ -60,11 +61,6 @@ std::vector<BindingEntry> ReadBindingList(const std::vector<std::string>& bindin
   return entries;
 }
 
-int CountTriples(const std::vector<BindingEntry>& entries) {
-  const auto is_triple = [](const BindingEntry& entry) { return entry.is_triple; };
-  return static_cast<int>(std::count_if(entries.begin(), entries.end(), is_triple));
-}
-
 // The key name with blanks in front up to the width of the key field; a longer name stays whole.
 std::string RightAligned(std::string_view name) {
   std::string text(kKeyFieldWidth - std::min(name.size(), kKeyFieldWidth), ' ');
@@ -88,8 +84,11 @@ struct BindingTable {
   int DoneLine() const { return first_row + rows + 1; }
 };
 
-// Replaces the log by the table: a row for each of the first `rows` triples.
-BindingTable LogBindingTable(Console& console, const std::vector<BindingEntry>& entries, int rows) {
+// Replaces the log by the table: a row for each of the first triples, as many as `keys`, each
+// starting with its key of `keys`.
+BindingTable LogBindingTable(Console& console, const std::vector<BindingEntry>& entries,
+                             const std::vector<std::string>& keys) {
+  const int rows = static_cast<int>(keys.size());
   console.log.lines.clear();
   LogLine(console, "Key binding", log_attr::kHeading);
   LogLine(console, "", log_attr::kSeparator);
@@ -99,7 +98,8 @@ BindingTable LogBindingTable(Console& console, const std::vector<BindingEntry>& 
   int logged = 0;
   for (const BindingEntry& entry : entries) {
     if (!entry.is_triple || logged == rows) continue;
-    LogLine(console, " " + RightAligned(entry.key) + "   " + std::string(entry.description), log_attr::kItem);
+    LogLine(console, " " + RightAligned(keys[static_cast<std::size_t>(logged)]) + "   " + std::string(entry.description),
+            log_attr::kItem);
     ++logged;
   }
   LogLine(console, "", log_attr::kSeparator);
@@ -235,16 +235,59 @@ void WriteBindingFile(const std::string& cfg_path, const std::vector<BindingEntr
   if (!output.Close()) ThrowIoError("writing " + cfg_path);
 }
 
+std::vector<OfferedBinding> OfferedBindings(const std::vector<BindingEntry>& entries) {
+  std::vector<OfferedBinding> offered;
+  for (const BindingEntry& entry : entries) {
+    if (entry.is_triple) {
+      offered.push_back({std::string(entry.key), std::string(entry.description), std::string(entry.command)});
+    }
+  }
+  return offered;
+}
+
+// The keys the rows start from: the player's last choices for these bindings, else the package's.
+std::vector<std::string> StartingKeys(const KeyChoicePlace& choices, const std::string& fingerprint,
+                                      const std::vector<OfferedBinding>& offered, int rows) {
+  const std::size_t count = static_cast<std::size_t>(rows);
+  if (std::optional<std::vector<std::string>> chosen = LoadKeyChoices(choices, fingerprint, count)) return *chosen;
+  std::vector<std::string> keys;
+  for (std::size_t i = 0; i < count; ++i) keys.push_back(offered[i].key);
+  return keys;
+}
+
+// The rows' keys as the player left them. A key field that still shows the package's key gives that
+// key whole, so a name longer than the field comes back as the package wrote it.
+std::vector<std::string> RowKeys(Console& console, const BindingTable& table,
+                                 const std::vector<OfferedBinding>& offered) {
+  std::vector<std::string> keys;
+  for (int row = 0; row < table.rows; ++row) {
+    const std::string field = LogLineAt(console, table.first_row + row).substr(kKeyFieldStart, kKeyFieldWidth);
+    const std::string& own = offered[static_cast<std::size_t>(row)].key;
+    if (field == KeyFieldOf(own)) {
+      keys.push_back(own);
+    } else {
+      const std::size_t start = field.find_first_not_of(' ');
+      keys.push_back(start == std::string::npos ? std::string() : field.substr(start));
+    }
+  }
+  return keys;
+}
+
 }  // namespace
 
-void EditKeyBindings(Console& console, std::vector<std::string>& binding_list, const std::string& cfg_path) {
+void EditKeyBindings(Console& console, std::vector<std::string>& binding_list, const std::string& cfg_path,
+                     const KeyChoicePlace& choices) {
   const std::vector<BindingEntry> entries = ReadBindingList(binding_list);
+  const std::vector<OfferedBinding> offered = OfferedBindings(entries);
+  const std::string fingerprint = BindingsFingerprint(offered);
   BindingTable table;
-  if (const int triples = CountTriples(entries); triples > 0) {
-    table = LogBindingTable(console, entries, std::min(triples, kMaxRows));
+  if (!offered.empty()) {
+    const int rows = std::min(static_cast<int>(offered.size()), kMaxRows);
+    table = LogBindingTable(console, entries, StartingKeys(choices, fingerprint, offered, rows));
     RunEditor(console, table);
   }
   WriteBindingFile(cfg_path, entries, console, table);
+  if (table.rows > 0) SaveKeyChoices(choices, fingerprint, RowKeys(console, table, offered));
   binding_list.clear();
 }
 

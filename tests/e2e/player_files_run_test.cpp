@@ -1,0 +1,87 @@
+// What a player keeps between two runs of the real program: the saved game and the configuration
+// that the engine wrote into the working directory, and the keys chosen in the key-binding editor.
+// And a package named twice on the command line, or linking itself, is unpacked once.
+#include <gtest/gtest.h>
+
+#include "e2e/e2e_fixture.h"
+#include "support/progs_builder.h"
+
+namespace bldosrt::test {
+namespace {
+
+constexpr const char* kPatch =
+    "void() Flash = { };\r\n"
+    "BIND \"f\", \"Flashlight\", Flash;\r\n"
+    "BIND \"MOUSE2\", \"Jump\", \"+jump\";\r\n";
+
+class PlayerFilesRun : public EndToEnd {
+ protected:
+  void SetUp() override {
+    WriteFile(installation_.Quake() + "/id1/progs.dat", QuakeLikeBase().Build());
+    PackageBuilder()
+        .Add("castle", EntryType::kMap, MapHead("castle"))
+        .Add("keys.qc", EntryType::kQuakeCPatch, ToBytes(kPatch))
+        .Add("self", EntryType::kFileLink, FileLinkData("./castle"))
+        .WriteTo(installation_.At("castle.blx"));
+  }
+  std::string Work() const { return installation_.Quake() + "/BrlkExec"; }
+
+  // Starts a run of castle and waits for the key-binding editor.
+  void StartToEditor(const std::vector<std::string>& arguments) {
+    StartProgram(arguments);
+    ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Key binding")) << Tmux().CaptureText();
+  }
+  void LaunchFromDone() {
+    Tmux().SendKeys({"End", "Enter"});
+    ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+    EXPECT_EQ(Program().ExitCode(), 0);
+  }
+  bool FlashlightShows(const std::string& key_field) {
+    return Tmux().WaitUntil([&] { return Tmux().Capture().RowText(7, 4, 27) == key_field + "   Flashlight"; });
+  }
+};
+
+TEST_F(PlayerFilesRun, TheEnginesSaveAndConfigAndThePlayersKeysOutliveTheNextRun) {
+  StartToEditor({"castle"});
+  ASSERT_TRUE(FlashlightShows("          f")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Up", "Up", "Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Press the new key")) << Tmux().CaptureText();
+  Tmux().SendKeys({"g"});
+  ASSERT_TRUE(FlashlightShows("          g")) << Tmux().CaptureText();
+  LaunchFromDone();
+  EXPECT_TRUE(PathExists(installation_.At("BLDOSRT.KEY")));
+
+  // The engine, started on BrlkExec: a saved game and its configuration written on quitting.
+  WriteFile(Work() + "/s0.sav", "5\n\"castle\"\n");
+  WriteFile(Work() + "/config.cfg", "bind \"g\" \"impulse 100\"\nvid_fullscreen \"0\"\n");
+  WriteFile(Work() + "/maps/old.map", "left by the last run");
+
+  StartToEditor({"castle"});
+  EXPECT_EQ(ReadText(Work() + "/s0.sav"), "5\n\"castle\"\n");
+  EXPECT_EQ(ReadText(Work() + "/config.cfg"), "bind \"g\" \"impulse 100\"\nvid_fullscreen \"0\"\n");
+  EXPECT_FALSE(PathExists(Work() + "/maps/old.map"));
+  EXPECT_TRUE(PathExists(Work() + "/maps/castle.map"));
+  // The table starts from the key chosen at the last launch.
+  EXPECT_TRUE(FlashlightShows("          g")) << Tmux().CaptureText();
+  EXPECT_EQ(Tmux().Capture().RowText(8, 4, 21), "     MOUSE2   Jump");
+  LaunchFromDone();
+  EXPECT_EQ(ReadText(Work() + "/BrlkExec.cfg"), "bind           g \"impulse 100\"\r\nbind      MOUSE2 \"+jump\"\r\n");
+}
+
+TEST_F(PlayerFilesRun, APackageNamedTwiceAndLinkingItselfIsUnpackedOnce) {
+  StartProgram({"castle", "./castle"});
+  ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
+  const std::string screen = Tmux().CaptureText();
+  EXPECT_NE(screen.find("Processing ./castle.blx..."), std::string::npos) << screen;
+  EXPECT_EQ(screen.find("Processing linked"), std::string::npos) << screen;
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Key binding")) << Tmux().CaptureText();
+  LaunchFromDone();
+  EXPECT_EQ(installation_.ExitBatch(),
+            std::string(Installation::kExitBatchStart) + "BL.BAT /b castle /q +map castle\r\n");
+}
+
+}  // namespace
+}  // namespace bldosrt::test
