@@ -21,6 +21,7 @@
 #include "platform/host_text.h"
 #include "platform/io_error.h"
 #include "platform/player_terminal.h"
+#include "platform/run_lock.h"
 #include "screen/end_run_request.h"
 #include "textures/rebuilt_textures.h"
 
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "       bldosrt-lookup path NAME\n"
     "       bldosrt-lookup package NAME\n"
     "       bldosrt-lookup rebuilt-textures BSP WAD\n"
+    "       bldosrt-lookup lock DESCRIPTOR\n"
     "\n"
     "Answers bl's questions about the installation as the Brimlock run-time bldosrt would, from\n"
     "the directory that holds BL.BAT:\n"
@@ -43,9 +45,13 @@ constexpr const char* kUsage =
     "                     terminal, and the answer written back into BL.BAT; nothing when the\n"
     "                     player pressed Esc (the exit line \" /stop\" is appended as bldosrt does)\n"
     "  path NAME          the path of a DOS name (letter case ignored); exit 1 when none exists\n"
-    "  package NAME       the package file that bldosrt opens for the name; exit 1 when none\n"
+    "  package NAME       the package file that bldosrt opens for the name; exit 1 when none,\n"
+    "                     3 when the name holds a character that code page 437 lacks\n"
     "  rebuilt-textures   exit 1, with a count, when the BSP that a map tool rebuilt left texture\n"
-    "                     slots empty for the textures of WAD (the tool did not find the WAD)\n";
+    "                     slots empty for the textures of WAD (the tool did not find the WAD)\n"
+    "  lock DESCRIPTOR    lock the directory that the caller holds open on DESCRIPTOR as bldosrt\n"
+    "                     locks it, for as long as the caller keeps it open; exit 1 when another\n"
+    "                     run holds it\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -110,13 +116,16 @@ int Path(const std::string& name) {
   return 0;
 }
 
-// The completed name of the package on stdout either way, for bl's message.
+// The completed name of the package on stdout either way, for bl's message. A name holding a
+// character that code page 437 lacks is one the run-time cannot take at all: exit 3, whether a
+// file of that name exists or not.
 int Package(const std::string& name) {
   const bldosrt::DosText dos = bldosrt::HostTextToDos(name);
   const std::string completed = bldosrt::CompletePackageName(dos.text).package_name;
   PrintLine(bldosrt::DosToHostText(completed));
+  if (dos.outside) return 3;
   bldosrt::ReadStream stream;
-  return !dos.outside && bldosrt::OpenCommandLineFile(stream, completed) ? 0 : 1;
+  return bldosrt::OpenCommandLineFile(stream, completed) ? 0 : 1;
 }
 
 int RebuiltTextures(const std::string& bsp_path, const std::string& wad_path) {
@@ -134,6 +143,14 @@ int RebuiltTextures(const std::string& bsp_path, const std::string& wad_path) {
   return 1;
 }
 
+// bl keeps the descriptor open for its whole run; the lock taken here stays with it.
+int Lock(const std::string& descriptor) {
+  if (descriptor.empty() || descriptor.size() > 3 || descriptor.find_first_not_of("0123456789") != std::string::npos) {
+    return Usage();
+  }
+  return bldosrt::LockInheritedDirectory(std::stoi(descriptor)) ? 0 : 1;
+}
+
 int Dispatch(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return Usage();
   const std::string& command = arguments[0];
@@ -146,6 +163,7 @@ int Dispatch(const std::vector<std::string>& arguments) {
   if (command == "path" && arguments.size() == 2) return Path(arguments[1]);
   if (command == "package" && arguments.size() == 2) return Package(arguments[1]);
   if (command == "rebuilt-textures" && arguments.size() == 3) return RebuiltTextures(arguments[1], arguments[2]);
+  if (command == "lock" && arguments.size() == 2) return Lock(arguments[1]);
   return Usage();
 }
 

@@ -78,26 +78,50 @@ TEST_F(BlSetupTest, WithoutAPackageNameBlPrintsItsUsage) {
   EXPECT_EQ(ListTree(dir_.Path()).find("BLDOSRT"), std::string::npos);
 }
 
+// vis and light (beside a qbsp that the run-time accepts) and an engine that QUAKE_ENGINE names
+// are looked for before the run-time starts; a tool directory without qbsp, or a Quake
+// directory without quake, gets the run-time's own question, so those are found missing after
+// it, before any tool runs.
 TEST_F(BlSetupTest, AMissingProgramStopsWithOneLineBeforeAnythingRuns) {
   WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
   struct Case {
     const char* missing;
+    std::vector<std::string> environment;
     std::string error;
+    std::string calls;
   } cases[] = {
-      {"tools/qbsp", "bl: no qbsp in " + (dir_ / "tools") + " or on the PATH\n"},
-      {"tools/vis", "bl: no vis in " + (dir_ / "tools") + " or on the PATH\n"},
-      {"tools/light", "bl: no light in " + (dir_ / "tools") + " or on the PATH\n"},
-      {"quake/quake", "bl: no quake in " + (dir_ / "quake") + " (QUAKE_ENGINE may name the engine)\n"},
+      {"tools/qbsp", {}, "bl: no qbsp in " + (dir_ / "tools") + " or on the PATH\n", "bldosrt castle\n"},
+      {"tools/vis", {}, "bl: no vis in " + (dir_ / "tools") + " or on the PATH\n", ""},
+      {"tools/light", {}, "bl: no light in " + (dir_ / "tools") + " or on the PATH\n", ""},
+      {"quake/quake", {}, "bl: no quake in " + (dir_ / "quake") + " (QUAKE_ENGINE may name the engine)\n",
+       "bldosrt castle\n"},
+      {"quake/quake", {"QUAKE_ENGINE=" + (dir_ / "engines/none")},
+       "bl: QUAKE_ENGINE names no program: " + (dir_ / "engines/none") + "\n", ""},
   };
   for (const Case& c : cases) {
     for (const char* program : {"quake/quake", "tools/qbsp", "tools/vis", "tools/light"}) WriteRecorder(program);
     std::remove((dir_ / c.missing).c_str());
     ForgetCalls();
-    const BlResult run = Bl({"castle"});
+    const BlResult run = Bl({"castle"}, c.environment);
     EXPECT_EQ(run.exit_code, 1) << c.missing;
     EXPECT_EQ(run.errors, c.error);
-    EXPECT_EQ(Calls(), "bldosrt castle\n") << c.missing;
+    EXPECT_EQ(Calls(), c.calls) << c.missing;
   }
+
+  // Only a run that rebuilds a map needs the tools; one that can only stop needs no engine.
+  WriteRecorder("quake/quake");
+  std::remove((dir_ / "tools/vis").c_str());
+  ListingHolds({{"castle", false}});
+  RuntimeAppends("BL.BAT /q +map castle");
+  const BlResult packaged = Bl({"castle"});
+  EXPECT_EQ(packaged.exit_code, 0) << packaged.errors;
+  EXPECT_EQ(Calls(), "bldosrt castle\nquake -game BrlkExec +map castle in quake\n");
+  ForgetCalls();
+  ListingHolds({{"castle", true}}, false, 2);
+  RuntimeAppends("BL.BAT /stop");
+  const BlResult stopping = Bl({"castle"}, {"QUAKE_ENGINE=" + (dir_ / "engines/none")});
+  EXPECT_EQ(stopping.exit_code, 0) << stopping.errors;
+  EXPECT_EQ(Calls(), "bldosrt castle\n");
 }
 
 TEST_F(BlSetupTest, ARelativeToolDirectoryHoldsFromTheMapsDirectory) {
