@@ -30,12 +30,15 @@ bool IsHeld(const std::vector<std::intptr_t>& held, int descriptor) {
   return false;
 }
 
-// A descriptor of that directory which this process was started with: not its own locks, nor
-// the descriptor it has just opened itself.
+// A descriptor of that directory which this process was started with: one that a program's
+// start keeps open (no close-on-exec), so never a lock of this process's own, nor the descriptor
+// it has just opened itself.
 std::optional<int> InheritedDescriptorOf(const struct stat& directory, const std::vector<std::intptr_t>& held,
                                          int own) {
   for (int descriptor = 0; descriptor <= kHighestInheritedDescriptor; ++descriptor) {
-    if (descriptor == own || IsHeld(held, descriptor) || fcntl(descriptor, F_GETFD) < 0) continue;
+    if (descriptor == own || IsHeld(held, descriptor)) continue;
+    const int flags = fcntl(descriptor, F_GETFD);
+    if (flags < 0 || (flags & FD_CLOEXEC) != 0) continue;
     struct stat info;
     if (fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == directory.st_dev &&
         info.st_ino == directory.st_ino) {
