@@ -83,7 +83,7 @@ int Setting(const std::string& name) {
 // The Quake check of bldosrt's start, on the terminal only when it has to ask.
 int QuakeDirectory() {
   const std::optional<std::string> set = SettingDirectoryOf("QUAKE");
-  if (set && bldosrt::ProbeExists(*set, bldosrt::kQuakeCheck.probe)) {
+  if (set && bldosrt::PassesCheck(*set, bldosrt::QuakeCheck())) {
     PrintLine(bldosrt::HostPath(*set));
     return 0;
   }
@@ -95,7 +95,7 @@ int QuakeDirectory() {
   try {
     try {
       bldosrt::InitScreen(console);
-      directory = bldosrt::FindInstallDir(console, bldosrt::kQuakeCheck);
+      directory = bldosrt::FindInstallDir(console, bldosrt::QuakeCheck());
     } catch (const bldosrt::EndRunRequest& request) {
       bldosrt::EndRun(context, request.exit_arguments);
     }

@@ -169,6 +169,25 @@ TEST_F(DriverScriptTest, ASecondBlWhileTheFirstRebuildsEndsAtOnceTouchingNothing
   EXPECT_EQ(after.output.find("another run"), std::string::npos) << after.output;
 }
 
+// The engine that QUAKE_ENGINE names lies elsewhere: a Quake directory of Quake's data alone,
+// without a quake of its own, is taken as it is, without the question "Where is Quake ?".
+TEST_F(DriverScriptTest, WithQuakeEngineSetTheQuakeDirectoryNeedsNoEngineOfItsOwn) {
+  const std::string engine = dir_ / "tools/quakespasm";
+  std::rename((dir_ / "quake/quake").c_str(), engine.c_str());
+  TerminalRun program(dir_.Path(), std::string(BLDOSRT_SOURCE_DIR) + "/dist/bl");
+  program.Start({"castle"}, {std::string("BLDOSRT=") + BLDOSRT_BINARY, "QUAKE_ENGINE=" + engine});
+  ASSERT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText();
+  EXPECT_EQ(program.Session().CaptureText().find("Where is Quake ?"), std::string::npos);
+  program.Session().SendKeys({"Enter"});
+  ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+  EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
+  EXPECT_EQ(Calls(),
+            "qbsp castle.map in maps\nvis castle in maps\nlight castle in maps\n"
+            "quakespasm -game BrlkExec +map castle in quake\n");
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\nset TOOLDIR=" +
+                                           (dir_ / "tools") + "\r\n");
+}
+
 TEST_F(DriverScriptTest, EscStopsWithoutRunningAnything) {
   EXPECT_EQ(Play({"Escape"}), 0);
   EXPECT_EQ(Calls(), "");
