@@ -61,12 +61,22 @@ int Usage() {
 void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
 // A setting's directory as FindInstallDir takes it (a DOS name); none without BL.BAT or a
-// setting.
+// setting. cmd.exe's quoted form `set "QUAKE=C:\Games\Quake"` counts too, without its quotes,
+// when BL.BAT holds no plain `set QUAKE=` line.
 std::optional<std::string> SettingDirectoryOf(const std::string& name) {
   const std::string key = "set " + name + "=";
-  const std::optional<std::string> line = bldosrt::SettingLine(key);
-  if (!line || line->empty()) return std::nullopt;
-  std::string directory = bldosrt::SettingDirectory(*line, key);
+  const std::string quoted_key = "set \"" + name + "=";
+  std::optional<std::string> line = bldosrt::SettingLine(key);
+  std::string directory;
+  if (line && !line->empty()) {
+    directory = bldosrt::SettingDirectory(*line, key);
+  } else {
+    line = bldosrt::SettingLine(quoted_key);
+    if (!line || line->empty()) return std::nullopt;
+    directory = bldosrt::SettingDirectory(*line, quoted_key);
+    const std::size_t quote = directory.rfind('"');
+    if (quote != std::string::npos) directory.erase(quote);
+  }
   bldosrt::DropTrailingSeparator(directory);
   if (directory.empty()) return std::nullopt;
   return directory;

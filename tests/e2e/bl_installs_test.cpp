@@ -125,6 +125,31 @@ TEST_F(BlInstallsTest, SettingsAndTheirDirectoriesAreFoundInAnyLetterCase) {
   EXPECT_EQ(Calls(), "bldosrt castle\n" + std::string(kPlayed));
 }
 
+// cmd.exe's quoted setting form, as a BL.BAT written on Windows may hold it, names the same
+// directories; a plain line of a setting comes before a quoted one.
+TEST_F(BlInstallsTest, QuotedSettingsNameTheirDirectories) {
+  MakeDirs(dir_ / "path");
+  for (const char* tool : {"qbsp", "vis", "light"}) WriteRecorder(std::string("path/") + tool, 0, std::string("path-") + tool);
+  const struct {
+    std::string batch;
+  } cases[] = {
+      {"@echo off\r\nset \"QUAKE=" + (dir_ / "quake") + "\"\r\nset \"TOOLDIR=" + (dir_ / "tools/") + "\"\r\n"},
+      {"@echo off\r\nset \"QUAKE=" + (dir_ / "nowhere") + "\"\r\nset QUAKE=" + (dir_ / "quake") +
+       "\r\nset \"TOOLDIR=" + (dir_ / "tools") + "\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.batch);
+    Reset();
+    std::remove((dir_ / "BLDOSRT.TEX").c_str());
+    WriteFile(dir_ / "BL.BAT", c.batch);
+    const BlResult run = Bl({"castle"}, {"PATH=" + SearchPath({dir_ / "path"})});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1),
+              "bl: made BLDOSRT.TEX: 2 textures from 2 maps in " + (dir_ / "quake/ID1") + "\n");
+    EXPECT_EQ(Calls(), "bldosrt castle\n" + std::string(kPlayed));
+  }
+}
+
 TEST_F(BlInstallsTest, TheProgramThatCanRunHereIsStartedNotItsDosNamesake) {
   WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
   // A DOS copy: QUAKE.EXE and VIS.EXE kept their execute bits, QBSP.EXE and LIGHT.EXE did not.
