@@ -172,7 +172,8 @@ TEST_F(BlInstallsTest, TheProgramThatCanRunHereIsStartedNotItsDosNamesake) {
   EXPECT_EQ(named_exe.exit_code, 0) << named_exe.errors;
   EXPECT_EQ(Calls(), "bldosrt castle\nquake.exe -game BrlkExec +map castle in quake\n");
 
-  // A file that cannot be executed is no program: bl says there is none rather than failing it.
+  // A file that cannot be executed is no program: bl says there is none rather than failing it,
+  // before the run, as the run-time takes the directory without asking.
   ForgetCalls();
   std::remove((dir_ / "quake/quake.exe").c_str());
   WriteFile(dir_ / "quake/QUAKE", "not a program");
@@ -180,7 +181,16 @@ TEST_F(BlInstallsTest, TheProgramThatCanRunHereIsStartedNotItsDosNamesake) {
   const BlResult none = Bl({"castle"});
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_EQ(none.errors, "bl: no quake in " + (dir_ / "quake") + " (QUAKE_ENGINE may name the engine)\n");
-  EXPECT_EQ(Calls(), "bldosrt castle\n");
+  EXPECT_EQ(Calls(), "");
+  // The same for a tool directory copied from DOS whose QBSP.EXE cannot run here.
+  WriteRecorder("quake/QUAKE");
+  std::remove((dir_ / "tools/qbsp").c_str());
+  std::remove((dir_ / "tools/QBSP.EXE").c_str());
+  WriteDosProgram("tools/QBSP.EXE", 0644);
+  const BlResult no_qbsp = Bl({"castle"});
+  EXPECT_EQ(no_qbsp.exit_code, 1);
+  EXPECT_EQ(no_qbsp.errors, "bl: no qbsp in " + (dir_ / "tools") + " or on the PATH\n");
+  EXPECT_EQ(Calls(), "");
 }
 
 TEST_F(BlInstallsTest, APlayersDirectoryThatCannotBeWrittenStopsAtOnce) {
