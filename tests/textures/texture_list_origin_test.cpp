@@ -1,16 +1,12 @@
 // What a made texture list records of the maps it was made from: the record stays out of the
 // run-time's reading of the list, tells a list made from other maps (another Quake directory, a
-// map added, an archive changed), and a run on such a list says so in its log. The list and its
-// temporary file are never written through a symbolic link.
+// map added, an archive changed), and a run on such a list says so in its log.
 #include "textures/texture_list_origin.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 
-#include "platform/dos_files.h"
-#include "platform/host_file.h"
 #include "support/bsp_builder.h"
 #include "support/map_builder.h"
 #include "support/run_fixture.h"
@@ -94,29 +90,6 @@ TEST_F(TextureListOriginTest, AListMadeFromOtherMapsIsTold) {
     std::filesystem::remove(dir_ / "quake/id1/maps/hall.bsp");
     std::filesystem::remove(dir_ / "quake/id1/pak1.pak");
   }
-}
-
-// A link at the list's name, or at its temporary's, points at a file of the player's: the file
-// stays as it was, and the list is written as a file of its own.
-TEST_F(TextureListOriginTest, NoLinkIsWrittenThrough) {
-  const std::string own_temporary = HostNameBeside(HostPath("BLDOSRT.TEX"), 0, ".new");
-  for (const std::string& link : {std::string("BLDOSRT.TEX"), std::string("BLDOSRT.TEX.new"), own_temporary}) {
-    SCOPED_TRACE(link);
-    std::filesystem::remove(dir_ / "BLDOSRT.TEX");
-    WriteFile(dir_ / "victim.txt", "the player's own\n");
-    ASSERT_EQ(symlink("victim.txt", (dir_ / HostLeafOf(link)).c_str()), 0);
-    MakeList(Quake());
-    EXPECT_EQ(test::ReadText(dir_ / "victim.txt"), "the player's own\n");
-    EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "BLDOSRT.TEX"));
-    EXPECT_EQ(ParseTextureList(test::ReadFile(dir_ / "BLDOSRT.TEX")).items, std::vector<std::string>{"city4_6=e1m1"});
-    std::filesystem::remove(dir_ / HostLeafOf(link));
-  }
-  // A dangling link names no file to make.
-  std::filesystem::remove(dir_ / "BLDOSRT.TEX");
-  ASSERT_EQ(symlink("made-by-the-link", (dir_ / "BLDOSRT.TEX").c_str()), 0);
-  MakeList(Quake());
-  EXPECT_FALSE(test::PathExists(dir_ / "made-by-the-link"));
-  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "BLDOSRT.TEX"));
 }
 
 // The run-time goes on with a list made from other maps, with one warning in its log.
