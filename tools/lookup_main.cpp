@@ -21,6 +21,7 @@
 #include "platform/host_text.h"
 #include "platform/io_error.h"
 #include "platform/player_terminal.h"
+#include "platform/run_lock.h"
 #include "screen/end_run_request.h"
 #include "textures/rebuilt_textures.h"
 
@@ -34,6 +35,7 @@ constexpr const char* kUsage =
     "       bldosrt-lookup path NAME\n"
     "       bldosrt-lookup package NAME\n"
     "       bldosrt-lookup rebuilt-textures BSP WAD\n"
+    "       bldosrt-lookup lock DESCRIPTOR\n"
     "\n"
     "Answers bl's questions about the installation as the Brimlock run-time bldosrt would, from\n"
     "the directory that holds BL.BAT:\n"
@@ -43,10 +45,14 @@ constexpr const char* kUsage =
     "                     terminal, and the answer written back into BL.BAT; nothing when the\n"
     "                     player pressed Esc (the exit line \" /stop\" is appended as bldosrt does)\n"
     "  path NAME          the path of a DOS name (letter case ignored); exit 1 when none exists\n"
-    "  package NAME       the package file that bldosrt opens for the name; exit 1 when none\n"
+    "  package NAME       the package file that bldosrt opens for the name; exit 1 when none,\n"
+    "                     3 when the name holds a character that code page 437 lacks\n"
     "  rebuilt-textures   exit 1, with a count and the first name, when textures that the faces\n"
     "                     of the BSP that a map tool rebuilt use are missing for the textures of\n"
-    "                     WAD (the tool did not find the WAD); slots that no face uses do not count\n";
+    "                     WAD (the tool did not find the WAD); slots that no face uses do not count\n"
+    "  lock DESCRIPTOR    lock the directory that the caller holds open on DESCRIPTOR as bldosrt\n"
+    "                     locks it, for as long as the caller keeps it open; exit 1 when another\n"
+    "                     run holds it\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -56,12 +62,22 @@ int Usage() {
 void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 
 // A setting's directory as FindInstallDir takes it (a DOS name); none without BL.BAT or a
-// setting.
+// setting. cmd.exe's quoted form `set "QUAKE=C:\Games\Quake"` counts too, without its quotes,
+// when BL.BAT holds no plain `set QUAKE=` line.
 std::optional<std::string> SettingDirectoryOf(const std::string& name) {
   const std::string key = "set " + name + "=";
-  const std::optional<std::string> line = bldosrt::SettingLine(key);
-  if (!line || line->empty()) return std::nullopt;
-  std::string directory = bldosrt::SettingDirectory(*line, key);
+  const std::string quoted_key = "set \"" + name + "=";
+  std::optional<std::string> line = bldosrt::SettingLine(key);
+  std::string directory;
+  if (line && !line->empty()) {
+    directory = bldosrt::SettingDirectory(*line, key);
+  } else {
+    line = bldosrt::SettingLine(quoted_key);
+    if (!line || line->empty()) return std::nullopt;
+    directory = bldosrt::SettingDirectory(*line, quoted_key);
+    const std::size_t quote = directory.rfind('"');
+    if (quote != std::string::npos) directory.erase(quote);
+  }
   bldosrt::DropTrailingSeparator(directory);
   if (directory.empty()) return std::nullopt;
   return directory;
@@ -78,7 +94,7 @@ int Setting(const std::string& name) {
 // The Quake check of bldosrt's start, on the terminal only when it has to ask.
 int QuakeDirectory() {
   const std::optional<std::string> set = SettingDirectoryOf("QUAKE");
-  if (set && bldosrt::ProbeExists(*set, bldosrt::kQuakeCheck.probe)) {
+  if (set && bldosrt::PassesCheck(*set, bldosrt::QuakeCheck())) {
     PrintLine(bldosrt::HostPath(*set));
     return 0;
   }
@@ -90,7 +106,7 @@ int QuakeDirectory() {
   try {
     try {
       bldosrt::InitScreen(console);
-      directory = bldosrt::FindInstallDir(console, bldosrt::kQuakeCheck);
+      directory = bldosrt::FindInstallDir(console, bldosrt::QuakeCheck());
     } catch (const bldosrt::EndRunRequest& request) {
       bldosrt::EndRun(context, request.exit_arguments);
     }
@@ -111,13 +127,16 @@ int Path(const std::string& name) {
   return 0;
 }
 
-// The completed name of the package on stdout either way, for bl's message.
+// The completed name of the package on stdout either way, for bl's message. A name holding a
+// character that code page 437 lacks is one the run-time cannot take at all: exit 3, whether a
+// file of that name exists or not.
 int Package(const std::string& name) {
   const bldosrt::DosText dos = bldosrt::HostTextToDos(name);
   const std::string completed = bldosrt::CompletePackageName(dos.text).package_name;
   PrintLine(bldosrt::DosToHostText(completed));
+  if (dos.outside) return 3;
   bldosrt::ReadStream stream;
-  return !dos.outside && bldosrt::OpenCommandLineFile(stream, completed) ? 0 : 1;
+  return bldosrt::OpenCommandLineFile(stream, completed) ? 0 : 1;
 }
 
 int RebuiltTextures(const std::string& bsp_path, const std::string& wad_path) {
@@ -138,6 +157,14 @@ int RebuiltTextures(const std::string& bsp_path, const std::string& wad_path) {
   return 1;
 }
 
+// bl keeps the descriptor open for its whole run; the lock taken here stays with it.
+int Lock(const std::string& descriptor) {
+  if (descriptor.empty() || descriptor.size() > 3 || descriptor.find_first_not_of("0123456789") != std::string::npos) {
+    return Usage();
+  }
+  return bldosrt::LockInheritedDirectory(std::stoi(descriptor)) ? 0 : 1;
+}
+
 int Dispatch(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return Usage();
   const std::string& command = arguments[0];
@@ -150,6 +177,7 @@ int Dispatch(const std::vector<std::string>& arguments) {
   if (command == "path" && arguments.size() == 2) return Path(arguments[1]);
   if (command == "package" && arguments.size() == 2) return Package(arguments[1]);
   if (command == "rebuilt-textures" && arguments.size() == 3) return RebuiltTextures(arguments[1], arguments[2]);
+  if (command == "lock" && arguments.size() == 2) return Lock(arguments[1]);
   return Usage();
 }
 

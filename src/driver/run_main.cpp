@@ -144,7 +144,7 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
     FatalError(run.console, "This program is not supposed to be run directly. Type BL for more info.");
   }
   for (const std::string& argument : host_arguments) run.arguments.push_back(DosTextOrFatal(run.console, argument));
-  run.QuakeDirectory = FindInstallDir(run.console, kQuakeCheck);
+  run.QuakeDirectory = FindInstallDir(run.console, QuakeCheck());
   // The working directory itself is deleted and made again; the Quake directory that holds it
   // stays, so its lock stands for the working directory's.
   LockOrEnd(locks, run.QuakeDirectory, "the working directory " + WorkDirectory(run.QuakeDirectory));

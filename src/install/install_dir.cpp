@@ -6,6 +6,7 @@
 #include "install/host_input.h"
 #include "install/names.h"
 #include "platform/dos_files.h"
+#include "platform/engine_setting.h"
 #include "platform/host_text.h"
 #include "platform/io_error.h"
 #include "platform/streams.h"
@@ -135,13 +136,20 @@ bool ProbeExists(std::string_view directory, std::string_view probe) {
   return false;
 }
 
+const InstallCheck& QuakeCheck() { return EngineOutsideQuakeDirectory() ? kQuakeDataCheck : kQuakeCheck; }
+
+bool PassesCheck(std::string_view directory, const InstallCheck& check) {
+  if (!check.probe_is_directory) return ProbeExists(directory, check.probe);
+  return IsDirectory(std::string(directory) + std::string(check.probe));
+}
+
 std::string FindInstallDir(Console& console, const InstallCheck& check) {
   std::string directory = ReadSetting(console, check.key);
   if (directory.empty()) FatalError(console, "Invalid file : BL.BAT. Please reinstall the program.");
   bool asked = false;
   for (;;) {
     DropTrailingSeparator(directory);
-    if (ProbeExists(directory, check.probe)) break;
+    if (PassesCheck(directory, check)) break;
     if (asked) {
       LogLine(console, "Wrong input. File not found : " + ShownText(directory) + std::string(check.probe),
               log_attr::kRejected);

@@ -12,10 +12,13 @@ namespace bldosrt {
 struct InstallCheck {
   std::string_view key;       // the setting line's start, "set QUAKE=" or "set TOOLDIR="
   std::string_view question;  // asked when the setting names no valid directory
-  std::string_view probe;     // "\QUAKE.EXE" or "\QBSP.EXE"
+  std::string_view probe;     // "\QUAKE.EXE" or "\QBSP.EXE", or a directory such as "\ID1"
+  bool probe_is_directory = false;
 };
 
 inline constexpr InstallCheck kQuakeCheck{"set QUAKE=", "Where is Quake ?", "\\QUAKE.EXE"};
+// The Quake directory of a player whose engine lies elsewhere holds Quake's data alone.
+inline constexpr InstallCheck kQuakeDataCheck{"set QUAKE=", "Where is Quake ?", "\\ID1", true};
 inline constexpr InstallCheck kToolCheck{
     "set TOOLDIR=", "Where are the QBSP, VIS and LIGHT utilities ?", "\\QBSP.EXE"};
 
@@ -36,6 +39,14 @@ void DropTrailingSeparator(std::string& directory);
 // accepted directory without a trailing "\". Esc at the prompt ends the run with " /stop"; a
 // missing or invalid BL.BAT is a fatal error; a failed rewrite throws an IoError.
 std::string FindInstallDir(Console& console, const InstallCheck& check);
+
+// The Quake check of this run: kQuakeDataCheck when the driver starts an engine of the player's
+// choice (which then needs no copy in the Quake directory), else kQuakeCheck.
+const InstallCheck& QuakeCheck();
+
+// Whether the directory passes the check: holds its probe program, or its probe directory
+// (letter case ignored).
+bool PassesCheck(std::string_view directory, const InstallCheck& check);
 
 // A probe "\NAME.EXE" is found when the directory holds a regular file (or a link to one) named
 // NAME.EXE or NAME, letter case ignored: executables on this system carry no extension. A

@@ -57,7 +57,7 @@ void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::
 
 void ExtractTextureDefinition(RunContext& run, RunState& state, const PackageEntry& entry) {
   ReadStream& package = *run.package.PackageStream;
-  LoadTextureList(run.console, run.texture_list);
+  LoadTextureList(run.console, run.texture_list, run.QuakeDirectory);
   // A valid definition stores every texture once, so all its pixels fit in the entry's own size;
   // offsets that name one texture many times cannot make the copies pass it.
   std::int64_t pixel_budget = entry.size;

@@ -49,4 +49,8 @@ bool RunLocks::Take(std::string_view dos_directory) {
   return true;
 }
 
+// A mutex cannot be handed to a process by a descriptor number: the batch driver has no lock of
+// this kind to hold.
+bool LockInheritedDirectory(int) { return false; }
+
 }  // namespace bldosrt

@@ -9,7 +9,7 @@ namespace bldosrt {
 
 bool CopyTexture(Console& console, TextureList& list, std::string_view quake_directory, const std::string& name,
                  OutStream& output, bool must_find) {
-  LoadTextureList(console, list);
+  LoadTextureList(console, list, quake_directory);
   const std::optional<std::string> location = FindTextureLocation(list, name);
   TextureSource source;
   if (location && OpenTextureSource(console, list, quake_directory, *location, name, source)) {

@@ -5,6 +5,7 @@
 #include "install/names.h"
 #include "platform/byte_cursor.h"
 #include "platform/streams.h"
+#include "textures/texture_list_origin.h"
 
 namespace bldosrt {
 
@@ -40,11 +41,17 @@ std::vector<std::uint8_t> StoreTextureList(const TextureList& list) {
   return writer.Take();
 }
 
-void LoadTextureList(Console& console, TextureList& list) {
+void LoadTextureList(Console& console, TextureList& list, std::string_view quake_directory) {
   if (list.loaded) return;
   std::vector<std::uint8_t> stored;
   if (!ReadWholeFile("BLDOSRT.TEX", stored)) FatalError(console, "Texture list not found (file BLDOSRT.TEX)");
   list = ParseTextureList(stored);
+  // The run goes on: most textures of another installation's list are still found.
+  if (quake_directory.empty()) return;
+  const std::optional<TextureListOrigin> made = RecordedOrigin(stored);
+  if (made && StaleListReason(*made, OriginOf(quake_directory))) {
+    LogLine(console, kStaleTextureListWarning, log_attr::kWarning);
+  }
 }
 
 namespace {

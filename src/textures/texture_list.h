@@ -108,8 +108,13 @@ struct TextureList {
 };
 
 // Loads TextureList from BLDOSRT.TEX in the current directory unless it is loaded already;
-// "Texture list not found (file BLDOSRT.TEX)" is fatal.
-void LoadTextureList(Console& console, TextureList& list);
+// "Texture list not found (file BLDOSRT.TEX)" is fatal. A list that records having been made from
+// other maps than those of `quake_directory` (when given) is used, with a warning in the log.
+void LoadTextureList(Console& console, TextureList& list, std::string_view quake_directory = {});
+
+// The warning of a texture list made from other maps.
+inline constexpr std::string_view kStaleTextureListWarning =
+    "Warning: BLDOSRT.TEX lists other Quake maps; bl --texture-list makes it anew";
 
 // Parses the stored image of the list (count, capacity, growth step, items, duplicates flag).
 TextureList ParseTextureList(const std::vector<std::uint8_t>& stored);

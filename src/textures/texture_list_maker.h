@@ -7,6 +7,7 @@
 
 #include "platform/streams.h"
 #include "textures/texture_list.h"
+#include "textures/texture_list_origin.h"
 
 namespace bldosrt {
 
@@ -33,8 +34,12 @@ std::vector<std::string> MapTextureNames(ReadStream& bsp);
 // 16,380 of them (the first in that order).
 QuakeTextureList MakeTextureList(std::string_view quake_directory);
 
-// Writes the stored list to `dos_name` through a temporary file beside it, so that a failed write
-// leaves no partial list; a failure throws an IoError.
-void WriteTextureListFile(const TextureList& list, std::string_view dos_name);
+// Writes the stored list to `dos_name` (with the record of its origin, when given) through a
+// temporary file beside it, so that a failed write leaves no partial list; a failure throws an
+// IoError. The temporary is created new under a name of this process's own (the next one when
+// an entry is in the way), and renamed over the name: a link there is replaced, never written
+// through.
+void WriteTextureListFile(const TextureList& list, std::string_view dos_name,
+                          const std::optional<TextureListOrigin>& origin = std::nullopt);
 
 }  // namespace bldosrt

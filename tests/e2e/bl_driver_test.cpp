@@ -105,7 +105,7 @@ TEST_F(BlDriverTest, QuakeEngineComesBeforeTheQuakeDirectorysOwn) {
   const BlResult unknown = Bl({"castle"}, {"QUAKE_ENGINE=nothing"});
   EXPECT_EQ(unknown.exit_code, 1);
   EXPECT_EQ(unknown.errors, "bl: QUAKE_ENGINE names no program: nothing\n");
-  EXPECT_EQ(Calls(), "bldosrt castle\n") << "nothing is rebuilt for an engine that is not there";
+  EXPECT_EQ(Calls(), "") << "an engine that is not there is found missing before the run";
 }
 
 TEST_F(BlDriverTest, HelpGoesToStandardOutputAndTouchesNothing) {

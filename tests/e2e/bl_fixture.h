@@ -45,7 +45,7 @@ class BlFixture : public ::testing::Test {
     MakeDirs(dir_ / "bin");
     MakeDirs(dir_ / "host");
     for (const char* program : {"sh", "sed", "head", "tail", "tr", "find", "cat", "dirname", "basename", "mkdir", "sort",
-                                "ln", "rm", "cp"}) {
+                                "ln", "rm", "cp", "mv"}) {
       for (const std::string directory : {"/usr/bin/", "/bin/"}) {
         if (access((directory + program).c_str(), X_OK) != 0) continue;
         EXPECT_EQ(symlink((directory + program).c_str(), (dir_ / "host/" + program).c_str()), 0) << program;
@@ -61,6 +61,33 @@ class BlFixture : public ::testing::Test {
     EXPECT_EQ(symlink(BLDOSRT_TEXTURE_LIST_BINARY, (dir_ / "bin/bldosrt-texture-list").c_str()), 0);
     EXPECT_EQ(symlink(BLDOSRT_LOOKUP_BINARY, (dir_ / "bin/bldosrt-lookup").c_str()), 0);
     RuntimeAppends("BL.BAT /b castle /q +map castle");
+    ListingHolds({{"castle", true}});
+  }
+
+  // A map entry of the run-time's listing: its name, whether the map tools rebuild it (a .map
+  // without a BSP), whether the run writes it.
+  struct ListedMap {
+    std::string name;
+    bool rebuild = false;
+    bool written = true;
+  };
+  // What the run-time stand-in's `--list --json` prints: the packages' maps, a linked package
+  // when `linked`, and the exit code `status`.
+  void ListingHolds(const std::vector<ListedMap>& maps, bool linked = false, int status = 0) const {
+    std::string entries;
+    for (const ListedMap& map : maps) {
+      entries += std::string(entries.empty() ? "" : ",\n") + "        {\n          \"kind\": \"" +
+                 (map.rebuild ? "map" : "bsp_file") + "\",\n          \"map\": \"" + map.name +
+                 "\",\n          \"written\": " + (map.written ? "true" : "false") +
+                 (map.rebuild ? ",\n          \"rebuild\": true" : "") + "\n        }";
+    }
+    if (linked) {
+      entries += std::string(entries.empty() ? "" : ",\n") +
+                 "        {\n          \"kind\": \"file_link\",\n          \"package\": \"armoury.blx\"\n        }";
+    }
+    WriteFile(dir_ / "bin/listing.json", "{\n  \"packages\": [\n    {\n      \"entries\": [\n" + entries +
+                                            "\n      ]\n    }\n  ]\n}\n");
+    WriteFile(dir_ / "bin/listing.status", std::to_string(status) + "\n");
   }
 
   // A program that appends its name (or the label), arguments and directory to the file "calls",
@@ -72,9 +99,12 @@ class BlFixture : public ::testing::Test {
     chmod((dir_ / name).c_str(), 0755);
   }
   // The run-time stand-in records its call, makes the maps directory, runs `also` (shell
-  // commands), appends the exit line and exits with `exit_code`.
+  // commands), appends the exit line and exits with `exit_code`. Its `--list --json` prints what
+  // ListingHolds gave, unrecorded.
   void RuntimeAppends(const std::string& exit_line, const std::string& also = "", int exit_code = 0) const {
-    WriteFile(dir_ / "bin/bldosrt", "#!/bin/sh\necho \"bldosrt $*\" >> " + (dir_ / "calls") + "\nmkdir -p " +
+    const std::string listing = "if [ \"$1\" = --list ]; then cat " + ShellWord(dir_ / "bin/listing.json") +
+                                "; exit $(cat " + ShellWord(dir_ / "bin/listing.status") + "); fi\n";
+    WriteFile(dir_ / "bin/bldosrt", "#!/bin/sh\n" + listing + "echo \"bldosrt $*\" >> " + (dir_ / "calls") + "\nmkdir -p " +
                                         (dir_ / "quake/BrlkExec/maps") + "\n" + also + "\nprintf '" + exit_line +
                                         "\\r\\n' >> BLDOSRT~.BAT\nexit " + std::to_string(exit_code) + "\n");
     chmod((dir_ / "bin/bldosrt").c_str(), 0755);

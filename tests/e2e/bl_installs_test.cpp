@@ -139,6 +139,31 @@ TEST_F(BlInstallsTest, SettingsAndTheirDirectoriesAreFoundInAnyLetterCase) {
   EXPECT_EQ(Calls(), "bldosrt castle\n" + std::string(kPlayed));
 }
 
+// cmd.exe's quoted setting form, as a BL.BAT written on Windows may hold it, names the same
+// directories; a plain line of a setting comes before a quoted one.
+TEST_F(BlInstallsTest, QuotedSettingsNameTheirDirectories) {
+  MakeDirs(dir_ / "path");
+  for (const char* tool : {"qbsp", "vis", "light"}) WriteRecorder(std::string("path/") + tool, 0, std::string("path-") + tool);
+  const struct {
+    std::string batch;
+  } cases[] = {
+      {"@echo off\r\nset \"QUAKE=" + (dir_ / "quake") + "\"\r\nset \"TOOLDIR=" + (dir_ / "tools/") + "\"\r\n"},
+      {"@echo off\r\nset \"QUAKE=" + (dir_ / "nowhere") + "\"\r\nset QUAKE=" + (dir_ / "quake") +
+       "\r\nset \"TOOLDIR=" + (dir_ / "tools") + "\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.batch);
+    Reset();
+    std::remove((dir_ / "BLDOSRT.TEX").c_str());
+    WriteFile(dir_ / "BL.BAT", c.batch);
+    const BlResult run = Bl({"castle"}, {"PATH=" + SearchPath({dir_ / "path"})});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(run.output.substr(0, run.output.find('\n') + 1),
+              "bl: made BLDOSRT.TEX: 2 textures from 2 maps in " + (dir_ / "quake/ID1") + "\n");
+    EXPECT_EQ(Calls(), "bldosrt castle\n" + std::string(kPlayed));
+  }
+}
+
 TEST_F(BlInstallsTest, TheProgramThatCanRunHereIsStartedNotItsDosNamesake) {
   WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
   // A DOS copy: QUAKE.EXE and VIS.EXE kept their execute bits, QBSP.EXE and LIGHT.EXE did not.
@@ -161,7 +186,8 @@ TEST_F(BlInstallsTest, TheProgramThatCanRunHereIsStartedNotItsDosNamesake) {
   EXPECT_EQ(named_exe.exit_code, 0) << named_exe.errors;
   EXPECT_EQ(Calls(), "bldosrt castle\nquake.exe -game BrlkExec +map castle in quake\n");
 
-  // A file that cannot be executed is no program: bl says there is none rather than failing it.
+  // A file that cannot be executed is no program: bl says there is none rather than failing it,
+  // before the run, as the run-time takes the directory without asking.
   ForgetCalls();
   std::remove((dir_ / "quake/quake.exe").c_str());
   WriteFile(dir_ / "quake/QUAKE", "not a program");
@@ -169,7 +195,16 @@ TEST_F(BlInstallsTest, TheProgramThatCanRunHereIsStartedNotItsDosNamesake) {
   const BlResult none = Bl({"castle"});
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_EQ(none.errors, "bl: no quake in " + (dir_ / "quake") + " (QUAKE_ENGINE may name the engine)\n");
-  EXPECT_EQ(Calls(), "bldosrt castle\n");
+  EXPECT_EQ(Calls(), "");
+  // The same for a tool directory copied from DOS whose QBSP.EXE cannot run here.
+  WriteRecorder("quake/QUAKE");
+  std::remove((dir_ / "tools/qbsp").c_str());
+  std::remove((dir_ / "tools/QBSP.EXE").c_str());
+  WriteDosProgram("tools/QBSP.EXE", 0644);
+  const BlResult no_qbsp = Bl({"castle"});
+  EXPECT_EQ(no_qbsp.exit_code, 1);
+  EXPECT_EQ(no_qbsp.errors, "bl: no qbsp in " + (dir_ / "tools") + " or on the PATH\n");
+  EXPECT_EQ(Calls(), "");
 }
 
 TEST_F(BlInstallsTest, APlayersDirectoryThatCannotBeWrittenStopsAtOnce) {

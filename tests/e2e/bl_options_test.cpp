@@ -132,7 +132,9 @@ TEST_F(BlOptionsTest, InfoOnATerminalGoesThroughThePager) {
   EXPECT_EQ(paged.ExitCode(), 0) << paged.Stderr();
 }
 
-TEST_F(BlOptionsTest, ArgumentsAfterTwoDashesGoToTheEngineAfterBlsOwn) {
+// Quake applies a +skill given after the +map only from the next map on: the player's arguments
+// come in front of the level's +map.
+TEST_F(BlOptionsTest, ArgumentsAfterTwoDashesGoToTheEngineBeforeTheMap) {
   WordRecordingEngine();
   RuntimeAppends("BL.BAT /q +map castle", "printf 'bind f jump\\r\\n' > " + dir_ / "quake/BrlkExec/BrlkExec.cfg");
   const BlResult run = Bl({"castle", "--", "+skill", "2", "-heapsize", "65536", "it's one word", "*", "$HOME", "--"});
@@ -140,8 +142,8 @@ TEST_F(BlOptionsTest, ArgumentsAfterTwoDashesGoToTheEngineAfterBlsOwn) {
   EXPECT_EQ(run.errors, "");
   EXPECT_EQ(Calls(),
             "bldosrt castle\n"
-            "quake [-game] [BrlkExec] [+exec] [BrlkExec.cfg] [+map] [castle] [+skill] [2] [-heapsize] [65536] "
-            "[it's one word] [*] [$HOME] [--]\n");
+            "quake [-game] [BrlkExec] [+exec] [BrlkExec.cfg] [+skill] [2] [-heapsize] [65536] "
+            "[it's one word] [*] [$HOME] [--] [+map] [castle]\n");
 
   // Several packages before the two dashes; nothing after them is the run-time's.
   Reset();
@@ -164,33 +166,48 @@ TEST_F(BlOptionsTest, MapStartsOnAnotherMapThatTheRunWrote) {
   // What the run wrote: castle.map to rebuild, the packaged Tower.bsp, and a file of the package
   // that is no map.
   const std::string wrote = ": > " + maps + "/castle.map; : > " + maps + "/Tower.bsp; : > " + maps + "/notes.txt";
+  // The run-time's listing says the same before the run: castle to rebuild, Tower packaged, and a
+  // map that the run does not write.
+  const std::vector<ListedMap> listed = {{"castle", true}, {"Tower", false}, {"unwritten", false, false}};
+  const std::string ran = "bldosrt castle\n";
   struct Case {
     std::vector<std::string> arguments;
     std::string exit_line;
+    bool linked;  // the packages link another, whose maps the listing does not show
     int exit_code;
     std::string errors;
-    std::string calls;  // after the run-time's own
+    std::string calls;
   } cases[] = {
-      {{"--map", "tower", "castle"}, "BL.BAT /b castle /q +map castle", 0, "",
-       "qbsp castle.map in maps\nvis castle in maps\nlight castle in maps\nquake [-game] [BrlkExec] [+map] [Tower]\n"},
-      {{"--map", "CASTLE", "castle", "--", "+skill", "1"}, "BL.BAT /q +map castle", 0, "",
-       "quake [-game] [BrlkExec] [+map] [castle] [+skill] [1]\n"},
+      {{"--map", "tower", "castle"}, "BL.BAT /b castle /q +map castle", false, 0, "",
+       ran + "qbsp castle.map in maps\nvis castle in maps\nlight castle in maps\nquake [-game] [BrlkExec] [+map] [Tower]\n"},
+      {{"--map", "CASTLE", "castle", "--", "+skill", "1"}, "BL.BAT /q +map castle", false, 0, "",
+       ran + "quake [-game] [BrlkExec] [+skill] [1] [+map] [castle]\n"},
       // A line without a map to launch: the chosen one is launched all the same.
-      {{"--map", "tower", "castle"}, "BL.BAT /q", 0, "", "quake [-game] [BrlkExec] [+map] [Tower]\n"},
-      {{"--map", "hall", "castle"}, "BL.BAT /b castle /q +map castle", 2,
+      {{"--map", "tower", "castle"}, "BL.BAT /q", false, 0, "", ran + "quake [-game] [BrlkExec] [+map] [Tower]\n"},
+      // A map that the packages do not hold is refused before the run-time runs, whatever the run
+      // would end with.
+      {{"--map", "hall", "castle"}, "BL.BAT /b castle /q +map castle", false, 2,
        "bl: no map hall in the packages; the maps to start on: Tower castle\n", ""},
-      {{"--map", "notes", "castle"}, "BL.BAT /q +map castle", 2,
+      {{"--map", "notes", "castle"}, "BL.BAT /q +map castle", false, 2,
        "bl: no map notes in the packages; the maps to start on: Tower castle\n", ""},
-      {{"--map", "hall", "castle"}, "BL.BAT /stop", 0, "", ""},
+      {{"--map", "unwritten", "castle"}, "BL.BAT /q +map castle", false, 2,
+       "bl: no map unwritten in the packages; the maps to start on: Tower castle\n", ""},
+      {{"--map", "hall", "castle"}, "BL.BAT /stop", false, 2,
+       "bl: no map hall in the packages; the maps to start on: Tower castle\n", ""},
+      // With a linked package the map may be its own: the run decides, as it wrote the maps.
+      {{"--map", "hall", "castle"}, "BL.BAT /b castle /q +map castle", true, 2,
+       "bl: no map hall in the packages; the maps to start on: Tower castle\n", ran},
+      {{"--map", "hall", "castle"}, "BL.BAT /stop", true, 0, "", ran},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[1] + " after " + c.exit_line);
+    SCOPED_TRACE(c.arguments[1] + " after " + c.exit_line + (c.linked ? " with a link" : ""));
     Reset();
+    ListingHolds(listed, c.linked);
     RuntimeAppends(c.exit_line, wrote);
     const BlResult run = Bl(c.arguments);
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.errors, c.errors);
-    EXPECT_EQ(Calls(), "bldosrt castle\n" + c.calls);
+    EXPECT_EQ(Calls(), c.calls);
   }
 
   // A run that wrote no map at all.

@@ -38,6 +38,56 @@ TEST_F(BlSetupTest, TextureListRemakesTheListAndRunsNothingElse) {
   EXPECT_EQ(Bl({"--texture-list", "castle"}).exit_code, 2);
 }
 
+// A list that bl made records the maps it was made from: made for another Quake directory, or
+// before maps were added, it is made again before the run, with a line saying why. A list that
+// records nothing (the level editor's own) is the player's to keep.
+TEST_F(BlSetupTest, AListMadeFromOtherMapsIsMadeAgainBeforeTheRun) {
+  MakeDirs(dir_ / "old/ID1");
+  WriteFile(dir_ / "old/ID1/PAK0.PAK", PakArchive({{"maps/e1m1.bsp", QuakeMapBsp(TextureLumpData({Miptex{"rock"}}))}}));
+  WriteRecorder("old/quake");
+  const std::string batch = ReadText(dir_ / "BL.BAT");
+  const auto made = [&](int maps) {
+    return "bl: made BLDOSRT.TEX: 2 textures from " + std::to_string(maps) + " maps in " + (dir_ / "quake/ID1") + "\n";
+  };
+  const std::vector<std::string> items = {"city4_6=e1m1", "sky4=start"};
+  struct Case {
+    const char* change;
+    std::string output;  // up to the run's own
+  } cases[] = {
+      {"made for another Quake directory",
+       "bl: BLDOSRT.TEX was made for another Quake directory (" + (dir_ / "old") + "): making it again\n" + made(2)},
+      {"a map added since",
+       "bl: BLDOSRT.TEX was made before the maps of " + (dir_ / "quake") + " changed: making it again\n" + made(3)},
+      {"the maps it was made from", ""},
+      {"the level editor's list", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    Reset();
+    std::remove((dir_ / "quake/ID1/maps/hall.bsp").c_str());
+    const std::string change = c.change;
+    if (change == "made for another Quake directory") {
+      WriteFile(dir_ / "BL.BAT", "set QUAKE=" + (dir_ / "old") + "\r\n");
+      ASSERT_EQ(Bl({"--texture-list"}).exit_code, 0);
+      EXPECT_EQ(ListItems(), std::vector<std::string>{"rock=e1m1"});
+      WriteFile(dir_ / "BL.BAT", batch);
+    } else if (change == "the level editor's list") {
+      WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({"rock=e1m1"}));
+    } else {
+      ASSERT_EQ(Bl({"--texture-list"}).exit_code, 0);
+    }
+    if (change == "a map added since") {
+      MakeDirs(dir_ / "quake/ID1/maps");
+      WriteFile(dir_ / "quake/ID1/maps/hall.bsp", QuakeMapBsp(TextureLumpData({Miptex{"city4_6"}})));
+    }
+    const BlResult run = Bl({"castle"});
+    EXPECT_EQ(run.exit_code, 0) << run.errors;
+    EXPECT_EQ(run.output, c.output + "bl: rebuilding castle\n");
+    EXPECT_EQ(ListItems(), change == "the level editor's list" ? std::vector<std::string>{"rock=e1m1"} : items);
+    EXPECT_EQ(Calls().substr(0, Calls().find('\n') + 1), "bldosrt castle\n");
+  }
+}
+
 TEST_F(BlSetupTest, TheListIsMadeOnlyFromTheQuakeSettingOfBlBat) {
   std::remove((dir_ / "BL.BAT").c_str());
   const BlResult without_batch = Bl({"--texture-list"});
@@ -78,26 +128,50 @@ TEST_F(BlSetupTest, WithoutAPackageNameBlPrintsItsUsage) {
   EXPECT_EQ(ListTree(dir_.Path()).find("BLDOSRT"), std::string::npos);
 }
 
+// vis and light (beside a qbsp that the run-time accepts) and an engine that QUAKE_ENGINE names
+// are looked for before the run-time starts; a tool directory without qbsp, or a Quake
+// directory without quake, gets the run-time's own question, so those are found missing after
+// it, before any tool runs.
 TEST_F(BlSetupTest, AMissingProgramStopsWithOneLineBeforeAnythingRuns) {
   WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
   struct Case {
     const char* missing;
+    std::vector<std::string> environment;
     std::string error;
+    std::string calls;
   } cases[] = {
-      {"tools/qbsp", "bl: no qbsp in " + (dir_ / "tools") + " or on the PATH\n"},
-      {"tools/vis", "bl: no vis in " + (dir_ / "tools") + " or on the PATH\n"},
-      {"tools/light", "bl: no light in " + (dir_ / "tools") + " or on the PATH\n"},
-      {"quake/quake", "bl: no quake in " + (dir_ / "quake") + " (QUAKE_ENGINE may name the engine)\n"},
+      {"tools/qbsp", {}, "bl: no qbsp in " + (dir_ / "tools") + " or on the PATH\n", "bldosrt castle\n"},
+      {"tools/vis", {}, "bl: no vis in " + (dir_ / "tools") + " or on the PATH\n", ""},
+      {"tools/light", {}, "bl: no light in " + (dir_ / "tools") + " or on the PATH\n", ""},
+      {"quake/quake", {}, "bl: no quake in " + (dir_ / "quake") + " (QUAKE_ENGINE may name the engine)\n",
+       "bldosrt castle\n"},
+      {"quake/quake", {"QUAKE_ENGINE=" + (dir_ / "engines/none")},
+       "bl: QUAKE_ENGINE names no program: " + (dir_ / "engines/none") + "\n", ""},
   };
   for (const Case& c : cases) {
     for (const char* program : {"quake/quake", "tools/qbsp", "tools/vis", "tools/light"}) WriteRecorder(program);
     std::remove((dir_ / c.missing).c_str());
     ForgetCalls();
-    const BlResult run = Bl({"castle"});
+    const BlResult run = Bl({"castle"}, c.environment);
     EXPECT_EQ(run.exit_code, 1) << c.missing;
     EXPECT_EQ(run.errors, c.error);
-    EXPECT_EQ(Calls(), "bldosrt castle\n") << c.missing;
+    EXPECT_EQ(Calls(), c.calls) << c.missing;
   }
+
+  // Only a run that rebuilds a map needs the tools; one that can only stop needs no engine.
+  WriteRecorder("quake/quake");
+  std::remove((dir_ / "tools/vis").c_str());
+  ListingHolds({{"castle", false}});
+  RuntimeAppends("BL.BAT /q +map castle");
+  const BlResult packaged = Bl({"castle"});
+  EXPECT_EQ(packaged.exit_code, 0) << packaged.errors;
+  EXPECT_EQ(Calls(), "bldosrt castle\nquake -game BrlkExec +map castle in quake\n");
+  ForgetCalls();
+  ListingHolds({{"castle", true}}, false, 2);
+  RuntimeAppends("BL.BAT /stop");
+  const BlResult stopping = Bl({"castle"}, {"QUAKE_ENGINE=" + (dir_ / "engines/none")});
+  EXPECT_EQ(stopping.exit_code, 0) << stopping.errors;
+  EXPECT_EQ(Calls(), "bldosrt castle\n");
 }
 
 TEST_F(BlSetupTest, ARelativeToolDirectoryHoldsFromTheMapsDirectory) {

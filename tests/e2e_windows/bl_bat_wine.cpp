@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "e2e_windows/wine_fixture.h"
+#include "textures/texture_list_origin.h"
 
 namespace bldosrt::test {
 namespace {
@@ -63,8 +64,13 @@ TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextur
   std::filesystem::remove(sample_ + "/BLDOSRT.TEX");
   StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
   ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
-  // bldosrt-texture-list.exe made the list from the Quake directory before the run-time started.
-  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT.TEX"), texture_list);
+  // bldosrt-texture-list.exe made the list from the Quake directory before the run-time started:
+  // the sample's list, then the record of the maps it was made from.
+  const std::string made = ReadText(sample_ + "/BLDOSRT.TEX");
+  EXPECT_EQ(made.substr(0, texture_list.size()), texture_list);
+  const std::optional<TextureListOrigin> origin = RecordedOrigin(std::vector<std::uint8_t>(made.begin(), made.end()));
+  ASSERT_TRUE(origin);
+  EXPECT_EQ(origin->quake_directory, WineName(sample_ + "/quake"));
   Tmux().SendKeys({"Enter"});
   ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
   Tmux().SendKeys({"Enter"});
