@@ -1,5 +1,7 @@
 #include "driver/run_main.h"
 
+#include <cerrno>
+
 #include "compiler/compile_patches.h"
 #include "description/description.h"
 #include "install/host_input.h"
@@ -94,6 +96,14 @@ void LockOrEnd(RunLocks& locks, const std::string& dos_directory, const std::str
   if (!locks.Take(dos_directory)) throw IoError(shown_name, "another run of bldosrt is using it");
 }
 
+// A Quake directory that takes no files is said at once, before anything is unpacked, instead of
+// at the first file that a package would write there.
+void CheckWorkDirectory(const std::string& quake_directory) {
+  const std::string work = WorkDirectory(quake_directory);
+  const std::string directory = work.substr(0, work.size() - 1);
+  if (!CanCreateFilesIn(directory)) ThrowIoError(directory + " cannot be written");
+}
+
 void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& host_arguments) {
   // The current directory holds BL.BAT, BLDOSRT~.BAT and the compiler's work files.
   LockOrEnd(locks, ".", "the current directory");
@@ -107,11 +117,22 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
   // stays, so its lock stands for the working directory's.
   LockOrEnd(locks, run.QuakeDirectory, "the working directory " + WorkDirectory(run.QuakeDirectory));
   ClearDirectory(WorkDirectory(run.QuakeDirectory));
+  CheckWorkDirectory(run.QuakeDirectory);
   ProcessPackages(run);
   BrowseLog(run.console, true);
   EditKeyBindings(run.console, run.BindingList, WorkPath(run.QuakeDirectory, "BrlkExec.cfg"));
   if (run.ExitArguments.find(" /b ") != std::string::npos) FindInstallDir(run.console, kToolCheck);
   EndRun(run, run.ExitArguments);
+}
+
+// A batch file that is a symbolic link (an archive unpacked into the folder can leave one) is
+// never written through: a file of the run's own takes the link's place, holding the exit line
+// alone, since what the link shows is not the batch that started the run.
+void ReplaceLinkedBatch(const std::string& batch_name, const std::string& exit_arguments) {
+  WriteStream output;
+  if (!output.CreateWhole(batch_name)) ThrowIoError("creating " + batch_name);
+  output.WriteLine("BL.BAT" + exit_arguments);
+  if (!output.Close()) ThrowIoError("writing the exit line to " + batch_name);
 }
 
 }  // namespace
@@ -121,15 +142,20 @@ bool AppendExitLine(const std::string& batch_name, const std::string& exit_argum
   // The batch that runs this line goes on as if the run had succeeded when it finds none, so a
   // batch file that is there but refuses the line is a failure, end mark or not.
   WriteStream output;
-  if (!output.OpenAppend(batch_name)) ThrowIoError("appending to " + batch_name);
+  if (!output.OpenAppend(batch_name)) {
+    if (errno != ELOOP) ThrowIoError("appending to " + batch_name);
+    ReplaceLinkedBatch(batch_name, exit_arguments);
+    return true;
+  }
   CutEndOfFileMark(batch_name);
   output.WriteLine("BL.BAT" + exit_arguments);
   if (!output.Close()) ThrowIoError("writing the exit line to " + batch_name);
   return true;
 }
 
-void ProcessPackages(RunContext& run) {
-  RunState state;
+namespace {
+
+void ProcessPackagesInto(RunContext& run, RunState& state) {
   run.used_textures.clear();
   run.ExitArguments.clear();
   for (std::size_t i = 0; i < run.arguments.size(); ++i) ProcessArgument(run, state, i);
@@ -150,6 +176,20 @@ void ProcessPackages(RunContext& run) {
   LogLine(run.console, "Everything went O.K. Press Enter to launch Quake.", log_attr::kHeading);
   AppendExitArguments(run, " /q");
   if (!state.FirstMapName.empty()) AppendExitArguments(run, " +map " + state.FirstMapName);
+}
+
+}  // namespace
+
+void ProcessPackages(RunContext& run) {
+  RunState state;
+  try {
+    ProcessPackagesInto(run, state);
+  } catch (...) {
+    // However the run ends (a fatal error, Esc at a question, a failed write), the temporary
+    // textures it made go with it.
+    if (state.TempTextureCount > 0) RemoveTempTextures(run, state);
+    throw;
+  }
 }
 
 void EndRun(RunContext& run, const std::string& exit_arguments) {

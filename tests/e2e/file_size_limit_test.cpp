@@ -20,7 +20,7 @@ TEST_F(EndToEnd, AWadPastTheFileSizeLimitEndsTheRunWithItsReportAndNoExitLine) {
   ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
   EXPECT_EQ(Program().ExitCode(), 2);
   EXPECT_EQ(Program().Stderr(),
-            "bldosrt: writing " + installation_.Quake() + "\\BrlkExec\\gfx\\Brimlock.wad: File too large\n");
+            "bldosrt: writing " + installation_.Quake() + "/BrlkExec/gfx/Brimlock.wad: File too large\n");
   EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
   ExpectTerminalGivenBack();
   EXPECT_EQ(TreeWithSizes(installation_.Quake() + "/BrlkExec"), "gfx/\nmaps/\nmaps/castle.map 365\n");

@@ -30,7 +30,7 @@ TEST_F(FullDisk, AWadThatDoesNotFitEndsTheRunWithItsReportAndNoExitLine) {
   ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
   EXPECT_EQ(Program().ExitCode(), 2);
   EXPECT_EQ(Program().Stderr(), "bldosrt: writing " + installation_.Quake() +
-                                    "\\BrlkExec\\gfx\\Brimlock.wad: No space left on device\n");
+                                    "/BrlkExec/gfx/Brimlock.wad: No space left on device\n");
   EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
   ExpectTerminalGivenBack();
   EXPECT_EQ(TreeWithSizes(installation_.Quake() + "/BrlkExec"),
