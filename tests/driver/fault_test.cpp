@@ -265,6 +265,50 @@ TEST_F(FaultTest, AReadOnlyWorkingDirectoryIsSaidAtOnceAndNothingIsWritten) {
             "no work files left\n");
 }
 
+// The Quake directory takes no new directory: the run says so at once, naming the working
+// directory and the system's reason, before any package is opened.
+TEST_F(FaultTest, AQuakeDirectoryThatCannotBeWrittenIsSaidBeforeAnythingIsUnpacked) {
+  WriteCastle(PackageBuilder()
+                  .Add("readme", EntryType::kFileDef, FileDefData("Welcome.\r\n", "readme.txt"))
+                  .Add("castle", EntryType::kMap, MapHead("castle")));
+  const std::string report = RunWithFault(
+      [&] {
+        DropPermissionOverride();
+        std::filesystem::permissions(run_.Quake(), std::filesystem::perms(0555));
+      },
+      {kEnter});
+  std::filesystem::permissions(run_.Quake(), std::filesystem::perms(0755));
+  SKIP_WITHOUT_NAMESPACE(report);
+  EXPECT_EQ(report,
+            "exit code 2\n"
+            "stderr: bldosrt: <root>/quake\\BrlkExec cannot be written: Permission denied\n"
+            "last log line: \n"
+            "exit line: none\n"
+            "work directory:\n"
+            "no work files left\n");
+  EXPECT_FALSE(PathExists(run_.Work()));
+}
+
+// However the run ends, the temporary textures it made go: here a fatal error while the WAD is
+// built, after a texture definition made its temporary file.
+TEST_F(FaultTest, ATextureNotFoundLeavesNoTemporaryTexture) {
+  WriteCastle(PackageBuilder()
+                  .Add("textures", EntryType::kTextureDef, TextureLumpData({Miptex{"mine", 16, 16, 1}}))
+                  .Add("castle", EntryType::kMap,
+                       MapEntryData("castle", BrushEntity("", {BoxBrush({0, 0, 0}, {64, 64, 64}, "missing")}))));
+  const std::string report = RunWithFault([] {}, {kEsc});
+  SKIP_WITHOUT_NAMESPACE(report);
+  EXPECT_EQ(report,
+            "exit code 0\n"
+            "last log line: Texture not found : missing\n"
+            "exit line: BL.BAT /stop\n"
+            "work directory:\n"
+            "gfx/\n"
+            "maps/\n"
+            "maps/castle.map 389\n"
+            "no work files left\n");
+}
+
 // A run, Esc at its first question, with the directory unreadable even for root; the directory
 // is made readable again afterwards.
 std::string FaultTest::RunWithUnreadable(const std::string& directory) {

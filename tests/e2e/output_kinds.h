@@ -249,7 +249,15 @@ inline std::string BrokenRule(const RunOutcome& faulty, const RunOutcome& whole,
   if (!faulty.ended) return faulty.stderr_text;
   if (faulty.exit_code == 0) {
     if (faulty.stderr_text != "") return "an O.K. run reported: " + faulty.stderr_text;
-    if (faulty.files != whole.files) return "an O.K. run left files other than the whole ones";
+    for (const auto& [name, content] : whole.files) {
+      const auto left = faulty.files.find(name);
+      if (left == faulty.files.end()) return "an O.K. run left no " + name;
+      if (left->second != content) {
+        return "an O.K. run left " + name + " of " + std::to_string(left->second.size()) + " bytes, not " +
+               std::to_string(content.size());
+      }
+    }
+    if (faulty.files.size() != whole.files.size()) return "an O.K. run left files that the whole run does not";
     return "";
   }
   if (faulty.exit_code != 2) return "exit code " + std::to_string(faulty.exit_code);
