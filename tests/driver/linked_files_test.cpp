@@ -3,13 +3,13 @@
 // archive unpacked there restores: the file that the link points at stays as it was, and the run
 // goes on as without the link.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
 #include <vector>
 
 #include "compiler/qc_codes.h"
+#include "support/host_system.h"
 #include "support/package_builder.h"
 #include "support/progs_builder.h"
 #include "support/run_fixture.h"
@@ -90,10 +90,13 @@ const LinkCase kLinkCases[] = {
 
 class LinkedFilesTest : public ::testing::TestWithParam<LinkCase> {
  protected:
+  void SetUp() override {
+    if (!Host().symbolic_links) GTEST_SKIP() << kNoSymbolicLinks;
+  }
   // The file of that name in the current directory (the installation's own, if any) becomes a link.
   void LinkToVictim(const std::string& name, const std::string& victim) {
     std::filesystem::remove(run_.At(name));
-    ASSERT_EQ(symlink(victim.c_str(), run_.At(name).c_str()), 0) << name;
+    ASSERT_TRUE(MakeSymbolicLink(victim, run_.At(name))) << name;
   }
 
   RunFixture run_;
