@@ -25,11 +25,11 @@ constexpr const char* kExitBatch = "BLDOSRT~.BAT";
 constexpr std::int64_t kEndMarkWindow = 128;
 constexpr char kEndOfFileMark = 26;
 
-// Cuts the batch file at the first end-of-file mark among its last 128 bytes.
-void CutEndOfFileMark(const std::string& host_path) {
-  std::vector<std::uint8_t> content;
+// Cuts the batch file at the first end-of-file mark among its last 128 bytes; gives the size it
+// then has (-1 when it cannot be read).
+std::int64_t CutEndOfFileMark(const std::string& host_path) {
   ReadStream input;
-  if (!input.Open(host_path)) return;
+  if (!input.Open(host_path)) return -1;
   const std::int64_t size = input.Size();
   const std::int64_t window_start = std::max<std::int64_t>(0, size - kEndMarkWindow);
   std::vector<char> tail(static_cast<std::size_t>(size - window_start));
@@ -39,12 +39,12 @@ void CutEndOfFileMark(const std::string& host_path) {
   input.Close();
   for (std::size_t i = 0; i < tail.size(); ++i) {
     if (tail[i] == kEndOfFileMark) {
-      if (!TruncateFile(host_path, window_start + static_cast<std::int64_t>(i))) {
-        ThrowIoError("cutting the end mark of " + std::string(kExitBatch));
-      }
-      return;
+      const std::int64_t cut = window_start + static_cast<std::int64_t>(i);
+      if (!TruncateFile(host_path, cut)) ThrowIoError("cutting the end mark of " + std::string(kExitBatch));
+      return cut;
     }
   }
+  return size;
 }
 
 void CompileIfPatched(RunContext& run, RunState& state) {
@@ -147,9 +147,15 @@ bool AppendExitLine(const std::string& batch_name, const std::string& exit_argum
     ReplaceLinkedBatch(batch_name, exit_arguments);
     return true;
   }
-  CutEndOfFileMark(batch_name);
+  const std::int64_t size = CutEndOfFileMark(batch_name);
   output.WriteLine("BL.BAT" + exit_arguments);
-  if (!output.Close()) ThrowIoError("writing the exit line to " + batch_name);
+  if (!output.Close()) {
+    // A part of the line would read as a line of its own: the batch goes back to what it held.
+    const int error = errno;
+    if (size >= 0) TruncateFile(batch_name, size);
+    errno = error;
+    ThrowIoError("writing the exit line to " + batch_name);
+  }
   return true;
 }
 

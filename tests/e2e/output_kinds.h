@@ -157,9 +157,9 @@ inline std::vector<OutputKind> AllOutputKinds() {
        }},
       {"ExitLine", "BLDOSRT~.BAT",
        [](const std::string& root) {
-         // A batch that fills its last block to the byte: the exit line needs a block more.
+         // A batch whose last block has room for a few bytes of the exit line only.
          std::string batch = kExitBatchStart;
-         batch += "rem " + std::string(4096 - batch.size() - 6, 'x') + "\r\n";
+         batch += "rem " + std::string(4090 - batch.size() - 6, 'x') + "\r\n";
          WriteFile(root + "/BLDOSRT~.BAT", batch);
          WriteBig(root, PackageBuilder().Add("readme", EntryType::kFileDef, FileDefData("Hello.\r\n", "readme.txt")));
        }},
