@@ -45,6 +45,25 @@ TEST_F(FullDisk, AWadThatDoesNotFitEndsTheRunWithItsReportAndNoExitLine) {
             "gfx/\nmaps/\nmaps/castle.map 365\n");
 }
 
+// A Quake directory on a disk that takes no files: the run says so before it unpacks anything,
+// naming the working directory as the system writes paths.
+TEST_F(EndToEnd, AQuakeDirectoryThatCannotBeWrittenIsSaidAtOnce) {
+  if (!OwnMountNamespace()) GTEST_SKIP() << "this system gives no mount namespace for a read-only disk";
+  installation_.WriteCastle();
+  MakeReadOnlyInPlace(installation_.Quake());
+
+  StartProgram({"castle"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  // The mount is this test process's own and goes with it should a check fail.
+  Unmount(installation_.Quake());
+  EXPECT_EQ(Program().ExitCode(), 2);
+  EXPECT_EQ(Program().Stderr(),
+            "bldosrt: " + installation_.Quake() + "/BrlkExec cannot be written: Read-only file system\n");
+  EXPECT_EQ(installation_.ExitBatch(), Installation::kExitBatchStart);
+  EXPECT_FALSE(PathExists(installation_.Quake() + "/BrlkExec"));
+  ExpectTerminalGivenBack();
+}
+
 // The whole installation on a disk of its own, the run's files included: its inputs are written
 // first, then the disk is filled up to the room given for what the run writes.
 class FullDiskForEveryOutput : public ::testing::TestWithParam<OutputKind> {
