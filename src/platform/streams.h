@@ -99,8 +99,8 @@ class WriteStream : public OutStream {
   // when Close succeeds: at every instant the name holds the old file (none if there was none) or
   // the whole new one. A symbolic link of that name is followed once, so its target is rewritten and the link
   // stays; an existing file keeps its permission bits. The temporary is named `temporary_name`
-  // in the same directory when one is given (a fresh name of its own when that one cannot be
-  // cleared), else a name of its own; it is always created new, never through a link, and goes
+  // in the same directory when one is given (an entry of that name is deleted first, and a fresh
+  // name of its own taken should one be back in the way), else a name of its own; it is always created new, never through a link, and goes
   // again when the writing fails, when the stream is abandoned and when it is destroyed unclosed.
   bool CreateReplacing(std::string_view dos_name, std::string_view temporary_name = {});
   // The same whole-or-nothing creation for a file of the run's own: the new file takes the place
