@@ -1,6 +1,7 @@
 #include "compiler/lump_store.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/dos_files.h"
@@ -13,7 +14,16 @@ LumpStore::~LumpStore() = default;
 void LumpStore::Create(const std::string& dos_name, std::size_t pages) {
   CloseAndDelete();
   name_ = dos_name;
-  if (!file_.Open(HostPath(dos_name), HostFile::Mode::kCreateUpdate)) ThrowIoError("creating " + dos_name);
+  // The work file is always a new file of the run's own: a file or link of its name in the
+  // player's folder is left as it stands, and a fresh name beside it taken instead.
+  host_path_ = HostPath(dos_name);
+  bool created = file_.Open(host_path_, HostFile::Mode::kCreateNewUpdate);
+  const std::string wanted = host_path_;
+  for (int attempt = 0; !created && errno == EEXIST && attempt < kFreshNameAttempts; ++attempt) {
+    host_path_ = HostNameBeside(wanted, attempt, "");
+    created = file_.Open(host_path_, HostFile::Mode::kCreateNewUpdate);
+  }
+  if (!created) ThrowIoError("creating " + dos_name);
   position_ = 0;
   size_ = 0;
   pages_.assign(std::max<std::size_t>(pages, 1), Page{});
@@ -24,7 +34,7 @@ void LumpStore::CloseAndDelete() {
   if (!file_.IsOpen()) return;
   file_.Close();
   pages_.clear();
-  DeleteFile(name_);
+  RemoveHostFile(host_path_);
 }
 
 void LumpStore::WriteBack(Page& page) {

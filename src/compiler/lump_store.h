@@ -23,8 +23,9 @@ class LumpStore : public OutStream, public LittleEndianFields<LumpStore> {
   LumpStore& operator=(const LumpStore&) = delete;
   ~LumpStore() override;
 
-  // Creates (or empties) the work file of that DOS name, keeping up to `pages` of its pages in
-  // memory; an I/O error when it cannot.
+  // Creates the work file of that DOS name new, keeping up to `pages` of its pages in memory; an
+  // I/O error when it cannot. An entry of that name (a left-over, a link) is never opened: the
+  // store takes a fresh hidden name beside it.
   void Create(const std::string& dos_name, std::size_t pages = kAppendPages);
   // Closes the file and deletes it; nothing happens for a store that is not open.
   void CloseAndDelete();
@@ -95,8 +96,11 @@ class LumpStore : public OutStream, public LittleEndianFields<LumpStore> {
   Page& PageAt(std::int64_t page_index);
   void WriteBack(Page& page);
 
+  static constexpr int kFreshNameAttempts = 100;
+
   HostFile file_;
   std::string name_;
+  std::string host_path_;  // the file created for the store, under its name or a fresh one
   std::int64_t position_ = 0;
   std::int64_t size_ = 0;
   std::uint64_t use_clock_ = 0;

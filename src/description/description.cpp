@@ -103,7 +103,7 @@ void WriteDescription(Console& console, ReadStream& package, const PackageEntry&
     return;
   }
   WriteStream file(&console.output_budget);
-  if (!file.Create(path)) ThrowIoError("creating " + path);
+  if (!file.CreateWhole(path)) ThrowIoError("creating " + path);
   WriteDescriptionFile(file, *blocks);
   if (!file.Close()) ThrowIoError("writing " + path);
 }

@@ -10,6 +10,7 @@
 #include "driver/usage.h"
 #include "platform/command_line.h"
 #include "platform/cp437.h"
+#include "platform/dos_files.h"
 #include "platform/host_text.h"
 #include "platform/io_error.h"
 #include "platform/process_signals.h"
@@ -64,9 +65,9 @@ int ProgramMain(int argc, char** argv, const TerminalOptions& terminal_options) 
     // Anything else (memory exhausted, ...) still leaves the terminal restored and says why.
     failure = std::string("the run: ") + error.what();
   }
-  // The terminal is restored by now; the report shows every byte as a glyph, and a directory kept
-  // as host bytes as the screen shows it.
-  std::fprintf(stderr, "bldosrt: %s\n", Cp437ToUtf8(ShownText(failure)).c_str());
+  // The terminal is restored by now; the report shows every byte as a glyph, its names with the
+  // host's separators, and a directory kept as host bytes as the screen shows it.
+  std::fprintf(stderr, "bldosrt: %s\n", Cp437ToUtf8(ShownText(HostSeparatorsIn(failure))).c_str());
   return 2;
 }
 

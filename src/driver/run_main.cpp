@@ -1,6 +1,7 @@
 #include "driver/run_main.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "compiler/compile_patches.h"
 #include "description/description.h"
@@ -27,11 +28,11 @@ constexpr const char* kKeyChoiceFile = "BLDOSRT.KEY";
 constexpr std::int64_t kEndMarkWindow = 128;
 constexpr char kEndOfFileMark = 26;
 
-// Cuts the batch file at the first end-of-file mark among its last 128 bytes.
-void CutEndOfFileMark(const std::string& host_path) {
-  std::vector<std::uint8_t> content;
+// Cuts the batch file at the first end-of-file mark among its last 128 bytes; gives the size it
+// then has (-1 when it cannot be read).
+std::int64_t CutEndOfFileMark(const std::string& host_path) {
   ReadStream input;
-  if (!input.Open(host_path)) return;
+  if (!input.Open(host_path)) return -1;
   const std::int64_t size = input.Size();
   const std::int64_t window_start = std::max<std::int64_t>(0, size - kEndMarkWindow);
   std::vector<char> tail(static_cast<std::size_t>(size - window_start));
@@ -41,12 +42,12 @@ void CutEndOfFileMark(const std::string& host_path) {
   input.Close();
   for (std::size_t i = 0; i < tail.size(); ++i) {
     if (tail[i] == kEndOfFileMark) {
-      if (!TruncateFile(host_path, window_start + static_cast<std::int64_t>(i))) {
-        ThrowIoError("cutting the end mark of " + std::string(kExitBatch));
-      }
-      return;
+      const std::int64_t cut = window_start + static_cast<std::int64_t>(i);
+      if (!TruncateFile(host_path, cut)) ThrowIoError("cutting the end mark of " + std::string(kExitBatch));
+      return cut;
     }
   }
+  return size;
 }
 
 void CompileIfPatched(RunContext& run, RunState& state) {
@@ -136,6 +137,14 @@ void LockOrEnd(RunLocks& locks, const std::string& dos_directory, const std::str
   if (!locks.Take(dos_directory)) throw IoError(shown_name, "another run of bldosrt is using it");
 }
 
+// A Quake directory that takes no files is said at once, before anything is unpacked, instead of
+// at the first file that a package would write there.
+void CheckWorkDirectory(const std::string& quake_directory) {
+  const std::string work = WorkDirectory(quake_directory);
+  const std::string directory = work.substr(0, work.size() - 1);
+  if (!CanCreateFilesIn(directory)) ThrowIoError(directory + " cannot be written");
+}
+
 void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& host_arguments) {
   // The current directory holds BL.BAT, BLDOSRT~.BAT and the compiler's work files.
   LockOrEnd(locks, ".", "the current directory");
@@ -149,6 +158,7 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
   // stays, so its lock stands for the working directory's.
   LockOrEnd(locks, run.QuakeDirectory, "the working directory " + WorkDirectory(run.QuakeDirectory));
   ClearWorkDirectory(run.QuakeDirectory);
+  CheckWorkDirectory(run.QuakeDirectory);
   const EngineFiles engine_files = ListEngineFiles(run.QuakeDirectory);
   try {
     ProcessPackages(run);
@@ -164,6 +174,16 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
   EndRun(run, run.ExitArguments);
 }
 
+// A batch file that is a symbolic link (an archive unpacked into the folder can leave one) is
+// never written through: a file of the run's own takes the link's place, holding the exit line
+// alone, since what the link shows is not the batch that started the run.
+void ReplaceLinkedBatch(const std::string& batch_name, const std::string& exit_arguments) {
+  WriteStream output;
+  if (!output.CreateWhole(batch_name)) ThrowIoError("creating " + batch_name);
+  output.WriteLine("BL.BAT" + exit_arguments);
+  if (!output.Close()) ThrowIoError("writing the exit line to " + batch_name);
+}
+
 }  // namespace
 
 bool AppendExitLine(const std::string& batch_name, const std::string& exit_arguments) {
@@ -171,15 +191,26 @@ bool AppendExitLine(const std::string& batch_name, const std::string& exit_argum
   // The batch that runs this line goes on as if the run had succeeded when it finds none, so a
   // batch file that is there but refuses the line is a failure, end mark or not.
   WriteStream output;
-  if (!output.OpenAppend(batch_name)) ThrowIoError("appending to " + batch_name);
-  CutEndOfFileMark(batch_name);
+  if (!output.OpenAppend(batch_name)) {
+    if (errno != ELOOP) ThrowIoError("appending to " + batch_name);
+    ReplaceLinkedBatch(batch_name, exit_arguments);
+    return true;
+  }
+  const std::int64_t size = CutEndOfFileMark(batch_name);
   output.WriteLine("BL.BAT" + exit_arguments);
-  if (!output.Close()) ThrowIoError("writing the exit line to " + batch_name);
+  if (!output.Close()) {
+    // A part of the line would read as a line of its own: the batch goes back to what it held.
+    const int error = errno;
+    if (size >= 0) TruncateFile(batch_name, size);
+    errno = error;
+    ThrowIoError("writing the exit line to " + batch_name);
+  }
   return true;
 }
 
-void ProcessPackages(RunContext& run) {
-  RunState state;
+namespace {
+
+void ProcessPackagesInto(RunContext& run, RunState& state) {
   run.used_textures.clear();
   run.ExitArguments.clear();
   for (std::size_t i = 0; i < run.arguments.size(); ++i) ProcessArgument(run, state, i);
@@ -201,6 +232,20 @@ void ProcessPackages(RunContext& run) {
   LogLine(run.console, "Everything went O.K. Press Enter to launch Quake.", log_attr::kHeading);
   AppendExitArguments(run, " /q");
   if (!state.FirstMapName.empty()) AppendExitArguments(run, " +map " + state.FirstMapName);
+}
+
+}  // namespace
+
+void ProcessPackages(RunContext& run) {
+  RunState state;
+  try {
+    ProcessPackagesInto(run, state);
+  } catch (...) {
+    // However the run ends (a fatal error, Esc at a question, a failed write), the temporary
+    // textures it made go with it.
+    if (state.TempTextureCount > 0) RemoveTempTextures(run, state);
+    throw;
+  }
 }
 
 void EndRun(RunContext& run, const std::string& exit_arguments) {

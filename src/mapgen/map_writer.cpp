@@ -4,6 +4,7 @@
 #include "mapgen/map_records.h"
 #include "mapgen/map_walk.h"
 #include "platform/char_arrays.h"
+#include "platform/io_error.h"
 
 namespace bldosrt {
 
@@ -47,10 +48,11 @@ void WriteMapFile(Console& console, ReadStream& package, const PackageEntry& ent
   MapWalk walk(console, package, entry, used, copies);
   SeekMapBody(walk);
   WriteStream file(&console.output_budget);
-  file.Create(path);
+  // The map tools would build a level from a map cut short: the file is there whole or not at
+  // all, and a failed write ends the run.
+  if (!file.CreateWhole(path)) ThrowIoError("creating " + path);
   WriteWorld(walk, file);
-  // Output failures are not reported: the map tools find the file missing or short.
-  file.Close();
+  if (!file.Close()) ThrowIoError("writing " + path);
 }
 
 void WriteMap(Console& console, ReadStream& package, const PackageEntry& entry, OutStream& out, UsedTextures& used,

@@ -11,6 +11,8 @@
 #include "mapgen/map_writer.h"
 #include "package_file/package_identity.h"
 #include "platform/char_arrays.h"
+#include "platform/dos_files.h"
+#include "platform/io_error.h"
 #include "platform/terminal.h"
 #include "textures/bsp_rebuild.h"
 #include "textures/miptex.h"
@@ -45,12 +47,15 @@ void ExtractTexture(RunContext& run, RunState& state, ReadStream& package, std::
   ++state.TempTextureCount;
   const std::string location = "temp\\tex" + std::to_string(state.TempTextureCount) + ".tmp";
   WriteStream output(&run.console.output_budget);
-  if (output.Create(WorkPath(run.QuakeDirectory, location))) {
+  const std::string path = WorkPath(run.QuakeDirectory, location);
+  // A file that cannot be made at all is skipped (its texture is then not found where it was to
+  // be); once made, the file is there whole or the run ends.
+  if (output.CreateWhole(path)) {
     const std::vector<std::uint8_t> stored = WriteMiptexHeader(header);
     output.Write(stored.data(), stored.size());
     // The copy stops at the end of the package, so a bogus size can never make a huge file.
     pixel_budget -= CopyBytes(package, output, std::min<std::int64_t>(MiptexPixelSize(header), pixel_budget));
-    output.Close();
+    if (!output.Close()) ThrowIoError("writing " + path);
   }
   extracted.push_back(PackageTexture{RegisteredTextureName(header.name), state.TempTextureCount});
 }
@@ -110,14 +115,15 @@ void ExtractFile(RunContext& run, RunState& state, const PackageEntry& entry) {
   if (!file.written_name) return;
   if (file.first_impulse) state.FirstImpulse = *file.first_impulse;
   WriteStream output(&run.console.output_budget);
-  // An engine started by hand loads the program (the one file def with a first impulse) whole or
-  // finds none: it is written under a temporary name that takes its place once every byte is in.
-  const bool program = file.first_impulse.has_value();
+  // An engine or a level started by hand would load a file cut short: every file is written
+  // under a temporary name that takes its place once every byte is in, and a failed write ends
+  // the run. A name that cannot be made at all (a directory stands there, a part of its path is
+  // a file) is skipped, as the package's own fault.
   const std::string path = WorkPath(run.QuakeDirectory, *file.written_name);
-  if (!(program ? output.CreateReplacing(path) : output.Create(path))) return;
+  if (IsDirectory(path) || !output.CreateWhole(path)) return;
   package.Seek(static_cast<std::int64_t>(entry.offset) + 4);
   CopyBytes(package, output, file.length);
-  output.Close();
+  if (!output.Close()) ThrowIoError("writing " + path);
 }
 
 std::string DirectoryPart(const std::string& name) {

@@ -1,5 +1,9 @@
 #include "platform/dos_files.h"
 
+#include <cerrno>
+
+#include "platform/host_file.h"
+
 namespace bldosrt {
 namespace {
 
@@ -36,6 +40,28 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
   }
   while (p < pattern.size() && pattern[p] == '*') ++p;
   return p == pattern.size();
+}
+
+bool CanCreateFilesIn(std::string_view dos_directory) {
+  if (!MakeDirectory(dos_directory)) {
+    const int error = errno;
+    if (!IsDirectory(dos_directory)) {
+      errno = error;
+      return false;
+    }
+  }
+  const std::string probe_beside = JoinHostPath(HostPath(dos_directory), "probe");
+  HostFile probe;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string probe_path = HostNameBeside(probe_beside, attempt, "");
+    if (probe.Open(probe_path, HostFile::Mode::kCreateNew)) {
+      probe.Close();
+      RemoveHostFile(probe_path);
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 }  // namespace bldosrt

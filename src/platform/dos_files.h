@@ -56,6 +56,15 @@ bool MakeDirectory(std::string_view dos_name);
 bool TruncateFile(std::string_view dos_name, std::int64_t size);
 bool RemoveDirectory(std::string_view dos_name);
 
+// A text of the system's own (a failure report naming DOS names) with its names as the host
+// writes paths: on POSIX systems every "\" becomes "/", except inside a host path carried as it
+// stands (between 0 bytes); on Windows the text as it is.
+std::string HostSeparatorsIn(std::string_view text);
+
+// Makes the directory when it is missing and makes and deletes a file of the process's own in
+// it: true when the directory takes new files, else false with errno the reason.
+bool CanCreateFilesIn(std::string_view dos_directory);
+
 // Deletes the directory with everything in it, never following a symbolic link: a link, the
 // directory itself included, is removed as an entry. What lies inside is removed by the names the
 // host lists, through the directory that holds them, so no listed name can reach outside the

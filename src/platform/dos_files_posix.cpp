@@ -264,4 +264,14 @@ void RemoveDirectoryTree(std::string_view dos_directory) {
   close(parent_fd);
 }
 
+std::string HostSeparatorsIn(std::string_view text) {
+  std::string shown(text);
+  bool host_bytes = false;
+  for (char& c : shown) {
+    if (c == '\0') host_bytes = !host_bytes;
+    if (c == '\\' && !host_bytes) c = '/';
+  }
+  return shown;
+}
+
 }  // namespace bldosrt

@@ -229,4 +229,6 @@ void RemoveDirectoryTree(std::string_view dos_directory) {
   }
 }
 
+std::string HostSeparatorsIn(std::string_view text) { return std::string(text); }
+
 }  // namespace bldosrt

@@ -16,8 +16,10 @@ class HostFile {
     kRead,          // an existing regular file (or a link to one); never blocks on a FIFO or device
     kCreate,        // created for writing, an existing file emptied
     kCreateNew,     // created for writing; fails (EEXIST) when the name exists, never through a link
-    kAppend,        // an existing file, every write at its end
+    kAppend,        // an existing file, every write at its end; never through a link (ELOOP)
     kCreateUpdate,  // created for reading and writing, an existing file emptied
+    kCreateNewUpdate,  // created for reading and writing; fails (EEXIST) when the name exists,
+                       // never through a link
   };
 
   HostFile() = default;
@@ -59,6 +61,9 @@ std::string FollowLink(const std::string& host_path);
 // Puts the file `from` in the place of `to` in one step, an existing file of that name included:
 // at every instant the name holds the old file or the new one. False (errno set) on failure.
 bool ReplaceHostFile(const std::string& from, const std::string& to);
+// The entry of that name (not followed when a link) is a device, a FIFO or a socket: something
+// that takes written bytes other than a file of the disk does.
+bool IsDeviceOrPipe(const std::string& host_path);
 // Deletes a file (a link as an entry); false (errno set) on failure.
 bool RemoveHostFile(const std::string& host_path);
 

@@ -19,13 +19,17 @@ int OpenFlags(HostFile::Mode mode) {
       // changes nothing.
       return O_RDONLY | O_NONBLOCK;
     case HostFile::Mode::kCreate:
-      return O_WRONLY | O_CREAT | O_TRUNC;
+      // A FIFO without a reader fails the open (ENXIO) instead of blocking the run.
+      return O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK;
     case HostFile::Mode::kCreateNew:
-      return O_WRONLY | O_CREAT | O_EXCL;
+      // O_EXCL alone already refuses a link of the name; O_NOFOLLOW says so to the reader too.
+      return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     case HostFile::Mode::kAppend:
-      return O_WRONLY | O_APPEND;
+      return O_WRONLY | O_APPEND | O_NOFOLLOW;
     case HostFile::Mode::kCreateUpdate:
       return O_RDWR | O_CREAT | O_TRUNC;
+    case HostFile::Mode::kCreateNewUpdate:
+      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -103,6 +107,12 @@ std::string FollowLink(const std::string& host_path) {
 }
 
 bool ReplaceHostFile(const std::string& from, const std::string& to) { return rename(from.c_str(), to.c_str()) == 0; }
+
+bool IsDeviceOrPipe(const std::string& host_path) {
+  struct stat info;
+  return lstat(host_path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode) &&
+         !S_ISLNK(info.st_mode);
+}
 
 bool RemoveHostFile(const std::string& host_path) { return unlink(host_path.c_str()) == 0; }
 

@@ -41,6 +41,8 @@ OpenWay WayOf(HostFile::Mode mode) {
       return {FILE_APPEND_DATA | SYNCHRONIZE, OPEN_EXISTING};
     case HostFile::Mode::kCreateUpdate:
       return {GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS};
+    case HostFile::Mode::kCreateNewUpdate:
+      return {GENERIC_READ | GENERIC_WRITE, CREATE_NEW};
   }
   return {GENERIC_READ, OPEN_EXISTING};
 }
@@ -122,6 +124,14 @@ bool HostFile::Open(const std::string& host_path, Mode mode) {
   const std::optional<std::wstring> path = WidePath(host_path);
   if (!path) return false;
   const OpenWay way = WayOf(mode);
+  // An append never goes through a link, as O_NOFOLLOW refuses one on POSIX systems.
+  if (mode == Mode::kAppend) {
+    const DWORD attributes = GetFileAttributesW(path->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      errno = ELOOP;
+      return false;
+    }
+  }
   const HANDLE handle =
       CreateFileW(path->c_str(), way.access, kShareAll, nullptr, way.disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return FailWithLastError();
@@ -226,6 +236,9 @@ bool ReplaceHostFile(const std::string& from, const std::string& to) {
     Sleep(kReplaceRetryMilliseconds);
   }
 }
+
+// Only files on a disk are ever opened (HostFile::Open); a device name opens nothing to replace.
+bool IsDeviceOrPipe(const std::string&) { return false; }
 
 bool RemoveHostFile(const std::string& host_path) {
   const std::optional<std::wstring> path = WidePath(host_path);

@@ -181,11 +181,18 @@ WriteStream::~WriteStream() {
 
 bool WriteStream::Open(const std::string& host_path, HostFile::Mode mode) {
   Close();
-  failed_ = !file_.Open(host_path, mode);
+  failed_ = false;
+  error_ = 0;
+  if (!file_.Open(host_path, mode)) Fail();
   flushed_ = 0;
   buffer_.clear();
   buffer_.reserve(kWriteBufferSize);
   return !failed_;
+}
+
+void WriteStream::Fail() {
+  if (!failed_) error_ = errno != 0 ? errno : EIO;
+  failed_ = true;
 }
 
 bool WriteStream::Create(std::string_view dos_name) { return Open(HostPath(dos_name), HostFile::Mode::kCreate); }
@@ -194,19 +201,33 @@ bool WriteStream::OpenAppend(std::string_view dos_name) { return Open(HostPath(d
 
 bool WriteStream::CreateReplacing(std::string_view dos_name, std::string_view temporary_name) {
   Close();
-  final_path_ = FollowLink(HostPath(dos_name));
+  return BeginReplacing(FollowLink(HostPath(dos_name)), temporary_name);
+}
+
+bool WriteStream::CreateWhole(std::string_view dos_name) {
+  Close();
+  return BeginReplacing(HostPath(dos_name), {});
+}
+
+bool WriteStream::BeginReplacing(const std::string& final_path, std::string_view temporary_name) {
+  // A device or a pipe of the name is no file to replace: it takes the bytes in its place.
+  if (IsDeviceOrPipe(final_path)) return Open(final_path, HostFile::Mode::kCreate);
+  final_path_ = final_path;
   flushed_ = 0;
-  if (temporary_name.empty()) {
-    CreateTemporaryBeside(final_path_, file_, temporary_path_);
-  } else {
+  failed_ = false;
+  error_ = 0;
+  if (!temporary_name.empty()) {
     // A left-over file (or link) of that name goes first; an exclusive create then never writes
-    // through a link.
+    // through a link. A name that stays in the way gives way to a fresh name of the stream's own.
     temporary_path_ = JoinHostPath(HostDirectoryOf(final_path_), std::string(temporary_name));
     if (RemoveHostFile(temporary_path_) || errno == ENOENT) file_.Open(temporary_path_, HostFile::Mode::kCreateNew);
   }
+  if (!file_.IsOpen() && (temporary_name.empty() || errno == EEXIST)) {
+    CreateTemporaryBeside(final_path_, file_, temporary_path_);
+  }
   buffer_.clear();
-  failed_ = !file_.IsOpen();
-  if (failed_) {
+  if (!file_.IsOpen()) {
+    Fail();
     temporary_path_.clear();
     return false;
   }
@@ -216,7 +237,8 @@ bool WriteStream::CreateReplacing(std::string_view dos_name, std::string_view te
 
 void WriteStream::Write(const void* data, std::size_t size) {
   if (!file_.IsOpen()) {
-    failed_ = true;
+    errno = EBADF;
+    Fail();
     return;
   }
   if (budget_ != nullptr) budget_->Charge(static_cast<std::int64_t>(size));
@@ -240,7 +262,7 @@ void WriteStream::Write(const void* data, std::size_t size) {
 
 void WriteStream::WriteAll(const std::uint8_t* bytes, std::size_t size) {
   if (failed_ || size == 0) return;
-  failed_ = !file_.WriteAt(bytes, size, flushed_);
+  if (!file_.WriteAt(bytes, size, flushed_)) Fail();
   flushed_ += static_cast<std::int64_t>(size);
 }
 
@@ -251,21 +273,25 @@ void WriteStream::Flush() {
 
 void WriteStream::WriteAt(std::int64_t position, const void* data, std::size_t size) {
   if (!file_.IsOpen()) {
-    failed_ = true;
+    errno = EBADF;
+    Fail();
     return;
   }
   Flush();
-  if (!failed_) failed_ = !file_.WriteAt(data, size, position);
+  if (!failed_ && !file_.WriteAt(data, size, position)) Fail();
 }
 
 bool WriteStream::Close() {
-  if (!file_.IsOpen()) return !failed_;
-  Flush();
-  if (!file_.Close()) failed_ = true;
-  if (temporary_path_.empty()) return !failed_;
-  if (!failed_ && !ReplaceHostFile(temporary_path_, final_path_)) failed_ = true;
-  if (failed_) RemoveTemporary();
-  temporary_path_.clear();
+  if (file_.IsOpen()) {
+    Flush();
+    if (!file_.Close()) Fail();
+    if (!temporary_path_.empty()) {
+      if (!failed_ && !ReplaceHostFile(temporary_path_, final_path_)) Fail();
+      if (failed_) RemoveTemporary();
+      temporary_path_.clear();
+    }
+  }
+  if (failed_) errno = error_;
   return !failed_;
 }
 

@@ -99,16 +99,21 @@ class WriteStream : public OutStream {
   // when Close succeeds: at every instant the name holds the old file (none if there was none) or
   // the whole new one. A symbolic link of that name is followed once, so its target is rewritten and the link
   // stays; an existing file keeps its permission bits. The temporary is named `temporary_name`
-  // in the same directory when one is given, else a name of its own; it goes again when the
-  // writing fails, when the stream is abandoned and when it is destroyed unclosed.
+  // in the same directory when one is given (an entry of that name is deleted first, and a fresh
+  // name of its own taken should one be back in the way), else a name of its own; it is always created new, never through a link, and goes
+  // again when the writing fails, when the stream is abandoned and when it is destroyed unclosed.
   bool CreateReplacing(std::string_view dos_name, std::string_view temporary_name = {});
+  // The same whole-or-nothing creation for a file of the run's own: the new file takes the place
+  // of the name itself, so a symbolic link of that name is replaced as an entry, never followed.
+  bool CreateWhole(std::string_view dos_name);
+  // Appends to an existing file; false (errno ELOOP) for a symbolic link, never written through.
   bool OpenAppend(std::string_view dos_name);
   void Write(const void* data, std::size_t size) override;
   using OutStream::Write;
   // Replaces bytes already written from `position` on (the buffered rest goes out first).
   void WriteAt(std::int64_t position, const void* data, std::size_t size);
   // Flushes and closes (a replacing stream then takes the file's place); false when any write,
-  // the close or the replacement failed.
+  // the close or the replacement failed, with errno the reason of the first failure.
   bool Close();
   // Closes without keeping anything of a replacing stream's new file; any other file is closed
   // with what was written.
@@ -118,7 +123,10 @@ class WriteStream : public OutStream {
 
  private:
   bool Open(const std::string& host_path, HostFile::Mode mode);
+  bool BeginReplacing(const std::string& final_path, std::string_view temporary_name);
   void WriteAll(const std::uint8_t* bytes, std::size_t size);
+  // Marks the stream failed, keeping errno of the first failure as its reason.
+  void Fail();
   void Flush();
   void RemoveTemporary();
 
@@ -126,6 +134,7 @@ class WriteStream : public OutStream {
   HostFile file_;
   std::int64_t flushed_ = 0;  // the bytes written to the file so far
   bool failed_ = false;
+  int error_ = 0;  // errno of the first failure, 0 while there was none
   std::vector<std::uint8_t> buffer_;
   std::string temporary_path_;  // a replacing stream's new file until it takes its place
   std::string final_path_;

@@ -132,7 +132,7 @@ void RebuildBsp(Console& console, TextureList& list, const std::string& quake_di
   std::int64_t base = 0;
   const BspHeader header = ReadEncapsulatedHeader(console, package, base);
   OutputFile output(console.output_budget);
-  if (!output.Create(path)) ThrowIoError("creating " + path);
+  if (!output.CreateWhole(path)) ThrowIoError("creating " + path);
   const std::vector<std::uint8_t> placeholder = WriteBspHeader(header);
   output.Write(placeholder.data(), placeholder.size());
   try {

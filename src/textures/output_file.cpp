@@ -14,6 +14,12 @@ bool OutputFile::CreateReplacing(std::string_view dos_name) {
   return stream_.CreateReplacing(dos_name);
 }
 
+bool OutputFile::CreateWhole(std::string_view dos_name) {
+  position_ = 0;
+  overwrites_.clear();
+  return stream_.CreateWhole(dos_name);
+}
+
 void OutputFile::Write(const void* data, std::size_t size) {
   stream_.Write(data, size);
   position_ += static_cast<std::int64_t>(size);

@@ -26,6 +26,9 @@ class OutputFile : public OutStream {
   // Creates the file whole under a temporary name that takes its place when it is closed, so
   // that the name never holds a part of it (WriteStream::CreateReplacing).
   bool CreateReplacing(std::string_view dos_name);
+  // The same for a file of the run's own, which replaces a link of the name as an entry
+  // (WriteStream::CreateWhole).
+  bool CreateWhole(std::string_view dos_name);
   void Write(const void* data, std::size_t size) override;
   using OutStream::Write;
   // The number of bytes written so far: the file position of the next byte.
@@ -34,7 +37,8 @@ class OutputFile : public OutStream {
   void Overwrite(std::int64_t position, std::vector<std::uint8_t> bytes);
   // Zero bytes up to the next multiple of 4 of the position.
   void PadToFour();
-  // Flushes, puts the overwrites in place and closes; false when any of that failed.
+  // Flushes, puts the overwrites in place and closes; false when any of that failed, with errno
+  // the reason of the first failure.
   bool Close();
   // Closes without putting the overwrites in place, for a file that is about to be removed; the
   // temporary of CreateReplacing goes at once.

@@ -1,10 +1,9 @@
 // Whole runs on real faults: a full disk under the working directory while each kind of file is
-// written, a read-only working directory, a Quake directory that cannot be read. Writes that the
-// run treats as unrecoverable (the WAD, progs.dat, BrlkExec.cfg, the exit line) end the program
-// at once with its one-line report, exit code 2 and no exit line, and leave no part of the WAD,
-// progs.dat or BrlkExec.cfg where an engine started by hand would load it; failures that are
-// ignored (extracted files, maps) let the run go on. Each case shows what the player sees and
-// what is left on disk.
+// written, a read-only working directory, a Quake directory that cannot be read. A failed write of
+// any file of the run (extracted files, maps, the WAD, progs.dat, BrlkExec.cfg, the exit line)
+// ends the program at once with its one-line report, exit code 2 and no exit line, and leaves no
+// part of the file where an engine or the map tools would load it. Each case shows what the
+// player sees and what is left on disk.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -98,7 +97,8 @@ class FaultTest : public ::testing::Test {
       outcome += "work directory:\n" + TreeWithSizes(run_.Work());
       bool work_files = false;
       for (const auto& entry : std::filesystem::directory_iterator(".")) {
-        work_files = work_files || entry.path().filename().string().starts_with("~progs");
+        const std::string name = entry.path().filename().string();
+        work_files = work_files || name.starts_with("~progs") || name.starts_with(".~progs");
       }
       outcome += work_files ? "work files left\n" : "no work files left\n";
       return outcome;
@@ -136,50 +136,36 @@ std::string FaultTest::ExtractOnFullDisk(const std::string& name) {
   return RunWithFault([&] { MountSmallDisk(run_.Work(), 64 * 1024); }, {kEnter});
 }
 
-TEST_F(FaultTest, AFullDiskWhileExtractingAFileLeavesItShortAndTheRunGoesOn) {
-  const std::string report = ExtractOnFullDisk("readme.txt");
-  SKIP_WITHOUT_NAMESPACE(report);
-  EXPECT_EQ(report,
-            "exit code 0\n"
-            "last log line: Everything went O.K. Press Enter to launch Quake.\n"
-            "exit line: BL.BAT /b castle /q +map castle\n"
-            "work directory:\n"
-            "BrlkExec.cfg 0\n"
-            "maps/\n"
-            "maps/castle.map 0\n"
-            "readme.txt 65536\n"
-            "no work files left\n");
+// An extracted file cut short would be loaded by an engine or a level as if it were whole: the
+// run ends at once, and no part of the file is left under its name (the packaged program
+// included).
+TEST_F(FaultTest, AFullDiskWhileExtractingAFileEndsTheRunAndLeavesNoPartOfIt) {
+  for (const char* name : {"readme.txt", "progs.dat"}) {
+    SCOPED_TRACE(name);
+    const std::string report = ExtractOnFullDisk(name);
+    SKIP_WITHOUT_NAMESPACE(report);
+    EXPECT_EQ(report, std::string("exit code 2\n"
+                                  "stderr: bldosrt: writing <root>/quake\\BrlkExec\\") +
+                          name +
+                          ": No space left on device\n"
+                          "last log line:      File def. \x10 file\n"
+                          "exit line: none\n"
+                          "work directory:\n"
+                          "no work files left\n");
+  }
 }
 
-// The packaged program is an extracted file whose failure the run does not report, but an engine
-// started by hand would load a part of it: it is there whole or not at all (and the room its
-// part took is free again for the map).
-TEST_F(FaultTest, AFullDiskWhileExtractingAPackagedProgsDatLeavesNoneAndTheRunGoesOn) {
-  const std::string report = ExtractOnFullDisk("progs.dat");
-  SKIP_WITHOUT_NAMESPACE(report);
-  EXPECT_EQ(report,
-            "exit code 0\n"
-            "last log line: Everything went O.K. Press Enter to launch Quake.\n"
-            "exit line: BL.BAT /b castle /q +map castle\n"
-            "work directory:\n"
-            "BrlkExec.cfg 0\n"
-            "maps/\n"
-            "maps/castle.map 33\n"
-            "no work files left\n");
-}
-
-TEST_F(FaultTest, AFullDiskWhileWritingAMapLeavesItShortAndTheRunGoesOn) {
+TEST_F(FaultTest, AFullDiskWhileWritingAMapEndsTheRunAndLeavesNoPartOfIt) {
   WriteCastle(PackageBuilder().Add("castle", EntryType::kMap, MapEntryData("castle", UntexturedWorld(400))));
   const std::string report = RunWithFault([&] { MountSmallDisk(run_.Work(), 64 * 1024); }, {kEnter});
   SKIP_WITHOUT_NAMESPACE(report);
   EXPECT_EQ(report,
-            "exit code 0\n"
-            "last log line: Everything went O.K. Press Enter to launch Quake.\n"
-            "exit line: BL.BAT /b castle /q +map castle\n"
+            "exit code 2\n"
+            "stderr: bldosrt: writing <root>/quake\\BrlkExec\\maps\\castle.map: No space left on device\n"
+            "last log line:            Map \x10 castle\n"
+            "exit line: none\n"
             "work directory:\n"
-            "BrlkExec.cfg 0\n"
             "maps/\n"
-            "maps/castle.map 65536\n"
             "no work files left\n");
 }
 
@@ -264,7 +250,7 @@ TEST_F(FaultTest, AFullDiskForTheCompilersWorkFilesEndsTheRunAtOnceAndRemovesThe
             "no work files left\n");
 }
 
-TEST_F(FaultTest, AReadOnlyWorkingDirectoryWritesNothingAndEndsAtTheFirstUnrecoverableFile) {
+TEST_F(FaultTest, AReadOnlyWorkingDirectoryIsSaidAtOnceAndNothingIsWritten) {
   WriteCastle(PackageBuilder()
                   .Add("readme", EntryType::kFileDef, FileDefData("Welcome.\r\n", "readme.txt"))
                   .Add("castle", EntryType::kMap, MapEntryData("castle", UntexturedWorld(2))));
@@ -272,10 +258,54 @@ TEST_F(FaultTest, AReadOnlyWorkingDirectoryWritesNothingAndEndsAtTheFirstUnrecov
   SKIP_WITHOUT_NAMESPACE(report);
   EXPECT_EQ(report,
             "exit code 2\n"
-            "stderr: bldosrt: creating <root>/quake\\BrlkExec\\BrlkExec.cfg: Read-only file system\n"
-            "last log line: Everything went O.K. Press Enter to launch Quake.\n"
+            "stderr: bldosrt: <root>/quake\\BrlkExec cannot be written: Read-only file system\n"
+            "last log line: \n"
             "exit line: none\n"
             "work directory:\n"
+            "no work files left\n");
+}
+
+// The Quake directory takes no new directory: the run says so at once, naming the working
+// directory and the system's reason, before any package is opened.
+TEST_F(FaultTest, AQuakeDirectoryThatCannotBeWrittenIsSaidBeforeAnythingIsUnpacked) {
+  WriteCastle(PackageBuilder()
+                  .Add("readme", EntryType::kFileDef, FileDefData("Welcome.\r\n", "readme.txt"))
+                  .Add("castle", EntryType::kMap, MapHead("castle")));
+  const std::string report = RunWithFault(
+      [&] {
+        DropPermissionOverride();
+        std::filesystem::permissions(run_.Quake(), std::filesystem::perms(0555));
+      },
+      {kEnter});
+  std::filesystem::permissions(run_.Quake(), std::filesystem::perms(0755));
+  SKIP_WITHOUT_NAMESPACE(report);
+  EXPECT_EQ(report,
+            "exit code 2\n"
+            "stderr: bldosrt: <root>/quake\\BrlkExec cannot be written: Permission denied\n"
+            "last log line: \n"
+            "exit line: none\n"
+            "work directory:\n"
+            "no work files left\n");
+  EXPECT_FALSE(PathExists(run_.Work()));
+}
+
+// However the run ends, the temporary textures it made go: here a fatal error while the WAD is
+// built, after a texture definition made its temporary file.
+TEST_F(FaultTest, ATextureNotFoundLeavesNoTemporaryTexture) {
+  WriteCastle(PackageBuilder()
+                  .Add("textures", EntryType::kTextureDef, TextureLumpData({Miptex{"mine", 16, 16, 1}}))
+                  .Add("castle", EntryType::kMap,
+                       MapEntryData("castle", BrushEntity("", {BoxBrush({0, 0, 0}, {64, 64, 64}, "missing")}))));
+  const std::string report = RunWithFault([] {}, {kEsc});
+  SKIP_WITHOUT_NAMESPACE(report);
+  EXPECT_EQ(report,
+            "exit code 0\n"
+            "last log line: Texture not found : missing\n"
+            "exit line: BL.BAT /stop\n"
+            "work directory:\n"
+            "gfx/\n"
+            "maps/\n"
+            "maps/castle.map 389\n"
             "no work files left\n");
 }
 

@@ -64,7 +64,7 @@ TEST_F(TwoRuns, ASecondRunFromAnotherDirectoryOnTheSameQuakeEndsAtOnceTouchingNo
   const std::unique_ptr<TerminalRun> second = SecondRun(other.Path());
   EXPECT_EQ(second->ExitCode(), 2);
   EXPECT_EQ(second->Stderr(), "bldosrt: the working directory " + installation_.Quake() +
-                                  "\\BrlkExec\\: another run of bldosrt is using it\n");
+                                  "/BrlkExec/: another run of bldosrt is using it\n");
   EXPECT_EQ(ListTree(installation_.Root()), tree);
   EXPECT_EQ(ReadText(other / "BLDOSRT~.BAT"), Installation::kExitBatchStart);
   ExpectFirstRunWhole();

@@ -417,7 +417,8 @@ TEST_F(MapWriterTest, NestedDuplicatorsThatAskForBillionsOfBrushesStopAtTheCopyB
   });
   EXPECT_EQ(FatalMessage(test::MapEntryData("test", world)), "Invalid datas : too many duplicator copies");
   EXPECT_EQ(copies_.records, kMaxCopiedRecords + 1);
-  EXPECT_LE(std::filesystem::file_size(MapPath()), static_cast<std::uintmax_t>(kMaxCopiedBytes));
+  EXPECT_LE(console_.output_budget.Written(), kMaxCopiedBytes);
+  EXPECT_FALSE(test::PathExists(MapPath())) << "a map cut off by the error is of no use to the map tools";
 }
 
 TEST_F(MapWriterTest, CopiesOfALargeBrushStopAtTheTextBudget) {
@@ -426,9 +427,10 @@ TEST_F(MapWriterTest, CopiesOfALargeBrushStopAtTheTextBudget) {
   const MapRecord world = BrushEntity("", {Brush(faces), Duplicator("count=32767")});
   EXPECT_EQ(FatalMessage(test::MapEntryData("test", world)), "Invalid datas : too many duplicator copies");
   EXPECT_LT(copies_.records, kMaxCopiedRecords / 64);
-  const std::uintmax_t written = std::filesystem::file_size(MapPath());
-  EXPECT_GT(written, static_cast<std::uintmax_t>(kMaxCopiedBytes) * 9 / 10);
-  EXPECT_LE(written, static_cast<std::uintmax_t>(kMaxCopiedBytes) + 64 * 1024) << "the copies' text, and the original";
+  const std::int64_t written = console_.output_budget.Written();
+  EXPECT_GT(written, kMaxCopiedBytes * 9 / 10);
+  EXPECT_LE(written, kMaxCopiedBytes + 64 * 1024) << "the copies' text, and the original";
+  EXPECT_FALSE(test::PathExists(MapPath())) << "a map cut off by the error is of no use to the map tools";
 }
 
 TEST_F(MapWriterTest, TheCopyBudgetCountsOverAllMapsOfTheRun) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "install/names.h"
 #include "platform/byte_cursor.h"
 #include "package/work_directory.h"
@@ -190,6 +192,23 @@ Bytes RepeatedTextureLump(std::int32_t count, std::int32_t offset, const Bytes& 
   for (std::int32_t k = 0; k < count; ++k) writer.PutI32(offset);
   writer.PutBytes(record);
   return writer.Take();
+}
+
+// A temporary texture file is a file of the run's own: a link of its name (left by anything
+// before the run) is replaced, and the file it points at stays as it was.
+TEST_F(DirectExtractionTest, ATemporaryTextureReplacesALinkOfItsNameWithoutWritingThroughIt) {
+  if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
+  const std::string victim = dir_ / "notes.txt";
+  WriteFile(victim, "the player's own");
+  test::MakeDirs(Work("temp"));
+  ASSERT_TRUE(test::MakeSymbolicLink(victim, Work("temp/tex1.tmp")));
+  const Bytes record = test::MiptexRecord(test::Miptex{"rock", 16, 16, 5});
+  PackageBuilder().Add("tex", EntryType::kTextureDef, test::TextureLumpData({test::Miptex{"rock", 16, 16, 5}}))
+      .WriteTo(dir_ / "p.blx");
+  Extract("p");
+  EXPECT_EQ(test::ReadText(victim), "the player's own");
+  EXPECT_FALSE(std::filesystem::is_symlink(Work("temp/tex1.tmp")));
+  EXPECT_EQ(test::ReadFile(Work("temp/tex1.tmp")), record);
 }
 
 TEST_F(DirectExtractionTest, TheLargestTextureCountEndsAndLeavesThePackageReadable) {

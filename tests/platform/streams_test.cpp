@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 #include "support/host_system.h"
@@ -287,6 +288,65 @@ TEST_F(StreamsTest, AReplacingStreamFollowsALinkAndKeepsTheFilesMode) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "BL.BAT"));
   if (test::Host().permission_bits) {
     EXPECT_EQ(std::filesystem::status(target).permissions(), std::filesystem::perms(0600));
+  }
+}
+
+// A file of the run's own is whole or absent under its name, and a link of its name is replaced
+// as an entry: the file the link points at stays as it was.
+TEST_F(StreamsTest, AWholeFileReplacesALinkOfItsNameWithoutWritingThroughIt) {
+  if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
+  const std::string victim = File("notes.txt", "the player's own");
+  const std::string listing = test::ListTree(dir_.Path());
+  ASSERT_TRUE(test::MakeSymbolicLink(victim, dir_ / "BLDOSRT~.BAT"));
+  {
+    WriteStream output;
+    ASSERT_TRUE(output.CreateWhole(dir_ / "BLDOSRT~.BAT"));
+    output.WriteLine("BL.BAT /q");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "BLDOSRT~.BAT")) << "the link stands until the file is whole";
+    EXPECT_TRUE(output.Close());
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_ / "BLDOSRT~.BAT"));
+  EXPECT_EQ(test::ReadText(dir_ / "BLDOSRT~.BAT"), "BL.BAT /q\r\n");
+  EXPECT_EQ(test::ReadText(victim), "the player's own");
+
+  std::filesystem::remove(dir_ / "BLDOSRT~.BAT");
+  EXPECT_EQ(test::ListTree(dir_.Path()), listing);
+  {
+    WriteStream output;
+    ASSERT_TRUE(output.CreateWhole(dir_ / "castle.map"));
+    output.Write(Pattern(70000).data(), 70000);
+    EXPECT_FALSE(test::PathExists(dir_ / "castle.map"));
+  }
+  EXPECT_EQ(test::ListTree(dir_.Path()), listing) << "a stream destroyed unclosed leaves nothing";
+}
+
+// An append never goes through a link: the caller learns that the name is one.
+TEST_F(StreamsTest, AnAppendRefusesALink) {
+  if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
+  const std::string victim = File("notes.txt", "the player's own");
+  ASSERT_TRUE(test::MakeSymbolicLink(victim, dir_ / "BLDOSRT~.BAT"));
+  WriteStream output;
+  errno = 0;
+  EXPECT_FALSE(output.OpenAppend(dir_ / "BLDOSRT~.BAT"));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_EQ(test::ReadText(victim), "the player's own");
+}
+
+// The reason that Close gives is that of the write that failed, whatever the calls between them
+// left in errno; a device of the name is written in place, never replaced.
+TEST_F(StreamsTest, CloseGivesTheReasonOfTheFirstFailedWrite) {
+  if (!test::PathExists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail the writes";
+  for (const bool whole : {false, true}) {
+    SCOPED_TRACE(whole ? "whole" : "created");
+    WriteStream output;
+    ASSERT_TRUE(whole ? output.CreateWhole("/dev/full") : output.Create("/dev/full"));
+    const Bytes block = Pattern(200000);
+    output.Write(block.data(), block.size());
+    EXPECT_TRUE(output.Failed());
+    errno = ENOENT;  // what an unrelated call in between may leave
+    EXPECT_FALSE(output.Close());
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_FALSE(std::filesystem::is_regular_file("/dev/full")) << "the device stays a device";
   }
 }
 
