@@ -48,6 +48,7 @@ TEST(DescriptionSourceTest, TheRunTimesFilePackedAgainGivesTheSameFile) {
       {"comments of one character", kFields, "", "", std::string("x\0\0", 3)},
       {"comments of three characters", kFields, "", "", "abc"},
       {"comments of nothing shown", kFields, "", "", std::string("\0\0\0", 3)},
+      {"lone line ends inside the texts", "Title=a\nb\r\nAuthor=c\rd", "{\\rtf1 x}", "one\ntwo\rthree", "x\ny\n"},
       {"characters beyond ASCII", "Title=Caf\x82 \xe9t\xe9", "{\\rtf1 \x82\xa0\xff}", "\xb0\xb1", "\x01\x02\x03"},
   };
   for (const RoundTripCase& c : cases) {
