@@ -186,6 +186,7 @@ class DescriptionReader {
     }
     if (labelled.known->target == Target::kField) {
       fields_ += std::string(labelled.known->key) + "=" + std::string(labelled.value) + "\r\n";
+      if (fields_.size() > kMaxDescriptionBlock) Fail(line, "fields of more than 65,520 bytes");
       return;
     }
     TextLines& text = TextOf(labelled.known->target);
