@@ -148,6 +148,7 @@ TEST(MapSourceTest, WhatDoesNotReadIsRefusedWithItsLine) {
       {"a key with =", World("\"a=b\" \"c\"\n"), 3, "a key holds \"=\""},
       {"a stray word", World("light\n"), 3, "expected a quoted key, a brush or the \"}\" of the entity, found \"light\""},
       {"a brush of three faces", World("\n{\n" + kFace + kFace + kFace + "}\n"), 4, "a brush of 3 faces: a solid takes at least 4"},
+      {"a brush of one face", World("{\n" + kFace + "}\n"), 3, "a brush of 1 face: a solid takes at least 4"},
       {"an empty brush", World("{\n}\n"), 3, "a brush of 0 faces: a solid takes at least 4"},
       {"a point that is not a number", World("{\n( 0 0 x ) ( 1 0 0 ) ( 0 1 0 ) a 0 0 0 1 1\n}\n"), 4, "expected a number, found \"x\""},
       {"a number of a decimal comma", World("{\n( 0 0 0,5 ) ( 1 0 0 ) ( 0 1 0 ) a 0 0 0 1 1\n}\n"), 4,

@@ -63,7 +63,10 @@ SourceBrush ReadBrush(const std::vector<BrushFace>& faces) {
   text += "}\n}\n";
   const SourceMap map = ReadMapSource(text, "test.map");
   EXPECT_EQ(map.entities.size(), 1u);
-  return map.entities.at(0).brushes.at(0);
+  const SourceBrush& brush = map.entities.at(0).brushes.at(0);
+  EXPECT_EQ(map.approximated_faces, std::count_if(brush.faces.begin(), brush.faces.end(),
+                                                  [](const SourceFace& face) { return face.approximated; }));
+  return brush;
 }
 
 std::vector<FacePlane> Planes(const SourceBrush& brush) {
