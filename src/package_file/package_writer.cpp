@@ -5,35 +5,35 @@ namespace {
 
 constexpr std::array<char, 4> kPackageMagic = {'B', 'R', 'L', 'K'};
 
-void CheckItem(const PackageItem& item) {
+void CheckEntry(const PackageEntryPlan& item) {
   if (item.name.size() > kEntryNameSize) {
     throw PackageLimitError("the entry name " + item.name + " is longer than " + std::to_string(kEntryNameSize) +
                             " characters");
   }
-  if (item.data.empty()) throw PackageLimitError("the entry " + item.name + " holds no data");
-  if (static_cast<std::int64_t>(item.data.size()) > kMaxPackageBytes) {
+  if (item.size <= 0) throw PackageLimitError("the entry " + item.name + " holds no data");
+  if (item.size > kMaxPackageBytes) {
     throw PackageLimitError("the entry " + item.name + " is larger than 2 GB");
   }
 }
 
 }  // namespace
 
-PackageLayout LayOutPackage(std::span<const PackageItem> items) {
+PackageLayout LayOutPackage(std::span<const PackageEntryPlan> items) {
   if (items.size() > kMaxPackageEntries) {
     throw PackageLimitError("a package holds at most " + std::to_string(kMaxPackageEntries) + " entries, not " +
                             std::to_string(items.size()));
   }
   PackageLayout layout;
   std::int64_t position = kPackageHeaderSize;
-  for (const PackageItem& item : items) {
-    CheckItem(item);
+  for (const PackageEntryPlan& item : items) {
+    CheckEntry(item);
     PackageEntry entry;
     entry.name = item.name;
     entry.type = static_cast<std::uint16_t>(item.type);
-    entry.size = static_cast<std::int32_t>(item.data.size());
     entry.offset = static_cast<std::int32_t>(position);
-    position += entry.size;
+    position += item.size;
     if (position > kMaxPackageBytes) throw PackageLimitError("the package would be larger than 2 GB");
+    entry.size = static_cast<std::int32_t>(item.size);
     layout.directory.push_back(std::move(entry));
   }
   const std::int64_t directory_size = static_cast<std::int64_t>(items.size() * kPackageEntrySize);
@@ -45,7 +45,11 @@ PackageLayout LayOutPackage(std::span<const PackageItem> items) {
 }
 
 void WritePackage(OutStream& out, std::span<const PackageItem> items) {
-  const PackageLayout layout = LayOutPackage(items);
+  std::vector<PackageEntryPlan> plans;
+  for (const PackageItem& item : items) {
+    plans.push_back(PackageEntryPlan{item.name, item.type, static_cast<std::int64_t>(item.data.size())});
+  }
+  const PackageLayout layout = LayOutPackage(plans);
   const std::vector<std::uint8_t> header = WritePackageHeader(layout.header);
   out.Write(header.data(), header.size());
   for (const PackageItem& item : items) out.Write(item.data.data(), item.data.size());

@@ -31,13 +31,20 @@ struct PackageItem {
   std::vector<std::uint8_t> data;
 };
 
+// An entry by the size of its data, for laying out a package before its data are at hand.
+struct PackageEntryPlan {
+  std::string name;
+  EntryType type = EntryType::kDescription;
+  std::int64_t size = 0;
+};
+
 // The header and directory of a package whose data areas follow the header in the order of the
-// items, one after the other; the directory follows the last. Throws PackageLimitError.
+// entries, one after the other; the directory follows the last. Throws PackageLimitError.
 struct PackageLayout {
   PackageHeader header;
   std::vector<PackageEntry> directory;
 };
-PackageLayout LayOutPackage(std::span<const PackageItem> items);
+PackageLayout LayOutPackage(std::span<const PackageEntryPlan> entries);
 
 // Writes the whole package: header, data areas, directory. Throws PackageLimitError before it
 // writes anything.
