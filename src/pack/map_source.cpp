@@ -1,0 +1,11 @@
+#include "pack/map_source.h"
+
+#include "pack/pack_error.h"
+
+namespace bldosrt {
+
+SourceMap ReadMapSource(std::string_view, const std::string& file_name) {
+  throw PackInputError(file_name, 0, "not yet");
+}
+
+}  // namespace bldosrt
