@@ -2,6 +2,7 @@
 
 #include "description/description_blocks.h"
 #include "description/description_fields.h"
+#include "description/description_layout.h"
 #include "description/rich_text.h"
 #include "description/text_wrap.h"
 #include "install/names.h"
@@ -11,38 +12,7 @@
 namespace bldosrt {
 namespace {
 
-constexpr std::string_view kRule = "================================================================";
-static_assert(kRule.size() == 64);
 constexpr std::size_t kShownLineLength = 78;
-
-struct LabelledKey {
-  std::string_view label;
-  std::string_view key;
-};
-
-// The fields above the description, each value DescriptionField of its key.
-constexpr LabelledKey kHeadFields[] = {
-    {"Title                   : ", "Title"},
-    {"Filename                : ", "FileName"},
-    {"Author                  : ", "Author"},
-    {"Email Address           : ", "Email"},
-};
-
-// The play information: each value is DescriptionFlag of its key.
-constexpr LabelledKey kPlayInformation[] = {
-    {"Single Player           : ", "SP"},    {"Cooperative             : ", "C"},
-    {"Deathmatch              : ", "D"},     {"Difficulty Settings     : ", "DS"},
-    {"New Sounds              : ", "Snd"},   {"New Graphics            : ", "Gfx"},
-    {"New Music               : ", "Mus"},   {"Demos Replaced          : ", "Demos"},
-    {"QuakeC Patches          : ", "QC"},
-};
-
-// The construction fields before the known bugs, and the one after them.
-constexpr LabelledKey kConstructionFields[] = {
-    {"Base                    : ", "Base"},
-    {"Editor(s) used          : ", "Editors"},
-};
-constexpr LabelledKey kBuildTime = {"Build Time              : ", "BuildTime"};
 
 void WriteField(OutStream& file, const DescriptionBlocks& blocks, const LabelledKey& field) {
   file.Write(field.label);
@@ -50,17 +20,17 @@ void WriteField(OutStream& file, const DescriptionBlocks& blocks, const Labelled
 }
 
 void WriteHead(OutStream& file, DescriptionBlocks& blocks) {
-  file.WriteLine(kRule);
+  file.WriteLine(kDescriptionRule);
   for (const LabelledKey& field : kHeadFields) WriteField(file, blocks, field);
-  file.Write("Description             : ");
+  file.Write(kDescriptionLabel);
   StripRichText(blocks.description);
   WrapAndWrite(blocks.description, file);
-  file.WriteLine(kRule);
+  file.WriteLine(kDescriptionRule);
   file.WriteLine("");
 }
 
 void WritePlayInformation(OutStream& file, const DescriptionBlocks& blocks) {
-  file.WriteLine("* Play Information *");
+  file.WriteLine(kPlayInformationHeading);
   file.WriteLine("");
   for (const LabelledKey& item : kPlayInformation) {
     file.Write(item.label);
@@ -70,15 +40,15 @@ void WritePlayInformation(OutStream& file, const DescriptionBlocks& blocks) {
 
 void WriteConstruction(OutStream& file, DescriptionBlocks& blocks) {
   file.WriteLine("");
-  file.WriteLine("* Construction *");
+  file.WriteLine(kConstructionHeading);
   file.WriteLine("");
   for (const LabelledKey& field : kConstructionFields) WriteField(file, blocks, field);
-  file.Write("Known Bugs              : ");
+  file.Write(kKnownBugsLabel);
   WrapAndWrite(blocks.known_bugs, file);
   WriteField(file, blocks, kBuildTime);
-  if (blocks.comments_length > 2) {
+  if (blocks.comments_length > kShortestShownComments) {
     file.WriteLine("");
-    file.Write("Comments                : ");
+    file.Write(kCommentsLabel);
     WrapAndWrite(blocks.comments, file);
   }
 }

@@ -65,7 +65,7 @@ class MapTokens {
     if (token.end) return "the end of the file";
     std::string shown(token.text.substr(0, kShownTokenLength));
     if (token.text.size() > kShownTokenLength) shown += "...";
-    return token.quoted ? "\"" + shown + "\"" : "\"" + shown + "\"";
+    return "\"" + shown + "\"";
   }
 
  private:
@@ -202,7 +202,8 @@ SourceFace ReadFace(MapTokens& tokens) {
   for (Vector3& point : points) point = ReadPoint(tokens);
   SetPlane(tokens, face, points);
   const Token texture = tokens.Next();
-  if (texture.end || (!texture.quoted && (texture.text == "[" || texture.text == "(" || texture.text == "}"))) {
+  if (texture.end || texture.text.empty() ||
+      (!texture.quoted && (texture.text == "[" || texture.text == "(" || texture.text == "}"))) {
     tokens.Fail(texture, "expected the face's texture name");
   }
   if (texture.text.size() > kMaxTextureName) {

@@ -1,5 +1,6 @@
 #include "support/description_builder.h"
 
+#include "description/description_writer.h"
 #include "platform/byte_cursor.h"
 
 namespace bldosrt::test {
@@ -12,12 +13,7 @@ Bytes DescriptionBlock(std::string_view text, std::optional<std::uint32_t> decla
 }
 
 Bytes DescriptionData(const DescriptionTexts& texts) {
-  Bytes data;
-  for (const std::string* text : {&texts.fields, &texts.description, &texts.known_bugs, &texts.comments}) {
-    const Bytes block = DescriptionBlock(*text);
-    data.insert(data.end(), block.begin(), block.end());
-  }
-  return data;
+  return WriteDescriptionData({texts.fields, texts.description, texts.known_bugs, texts.comments});
 }
 
 std::string EditorRichText(std::string_view first_line, std::string_view second_line) {

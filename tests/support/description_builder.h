@@ -21,7 +21,7 @@ struct DescriptionTexts {
 // makes a broken block (a length passing the end of the package, or a huge one).
 Bytes DescriptionBlock(std::string_view text, std::optional<std::uint32_t> declared_length = std::nullopt);
 
-// A description entry's data: the four blocks one after the other.
+// A description entry's data: the four blocks one after the other, as WriteDescriptionData writes them.
 Bytes DescriptionData(const DescriptionTexts& texts);
 
 // A rich text as the level editor stores it: the header, a font table, and the lines given,
