@@ -14,6 +14,7 @@
 #include "pack/bsp_packing.h"
 #include "pack/description_source.h"
 #include "pack/input_file.h"
+#include "pack/linked_textures.h"
 #include "pack/map_packing.h"
 #include "pack/map_source.h"
 #include "pack/pack_error.h"
@@ -102,9 +103,9 @@ PackageItem PackMap(Packer& packer, const std::string& path) {
   const std::vector<const WadTextures*> wads = packer.options.wad_files.empty() ? WadsNamedBy(packer, map, path)
                                                                                 : packer.given_wads;
   for (const std::string& texture : MapTextureNames(map)) {
-    if (!packer.textures.Choose(texture, wads)) {
+    if (!packer.textures.ChooseForMap(texture, wads)) {
       throw PackInputError(path, 0, "the texture " + texture + " that it uses is in no WAD" +
-                                        std::string(packer.quake ? " and not in Quake" : "") +
+                                        std::string(packer.quake ? ", not in Quake" : "") + " nor in a linked package" +
                                         (packer.options.wad_files.empty() ? " (give the WADs with --wad)" : ""));
     }
   }
@@ -275,8 +276,12 @@ void Pack(const PackOptions& options, std::FILE* out) {
     const std::string quake = HostDirectoryName(options.quake_directory);
     if (QuakeMapNames(quake).empty()) throw PackInputError(options.quake_directory, 0, "holds no Quake maps in id1");
     packer.quake = QuakeTextureNames(quake);
-    packer.textures = TextureChoice(packer.quake);
   }
+  std::vector<std::string> links;
+  for (const PackInput& input : options.inputs) {
+    if (input.kind == PackInput::Kind::kLink) links.push_back(CheckedLinkName(input.path));
+  }
+  packer.textures = TextureChoice(packer.quake, LinkedPackageTextures(options.output, links));
   for (const std::string& wad : options.wad_files) packer.given_wads.push_back(&packer.wads.Get(wad));
   PackInputs(packer);
   PackBsps(packer);

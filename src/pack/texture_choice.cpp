@@ -28,6 +28,14 @@ bool TextureChoice::Held(const std::string& name) const {
   return InQuake(name) || chosen_names_.contains(LowerCased(name));
 }
 
+bool TextureChoice::HeldForMaps(const std::string& name) const {
+  return Held(name) || linked_.contains(LowerCased(name));
+}
+
+bool TextureChoice::ChooseForMap(const std::string& name, const std::vector<const WadTextures*>& wads) {
+  return HeldForMaps(name) || Choose(name, wads);
+}
+
 const WadTextures* TextureChoice::Finder(const std::string& name, const std::vector<const WadTextures*>& wads) {
   for (const WadTextures* wad : wads) {
     if (wad->by_name.contains(LowerCased(name))) return wad;

@@ -12,14 +12,20 @@
 
 namespace bldosrt::test {
 
+// Runs bldosrt-pack with the arguments; its output holds what it printed on both streams, so
+// that a failure shows the packer's message.
+inline ProgramResult RunPacker(const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", BLDOSRT_PACK_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return RunProgram(argv);
+}
+
 class PackRoundTrip : public EndToEnd {
  protected:
   // Runs bldosrt-pack in the installation's root with the arguments (paths below the root).
   ProgramResult Pack(const std::vector<std::string>& arguments) {
     ScopedChdir chdir(installation_.Root());
-    std::vector<std::string> argv = {BLDOSRT_PACK_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return RunProgram(argv);
+    return RunPacker(arguments);
   }
   // Copies a file of tests/fixtures to `name` below the installation's root.
   void CopyFixture(const std::string& fixture, const std::string& name) {

@@ -51,7 +51,7 @@ TEST_F(PackRoundTrip, ABspWhoseTexturesQuakeHoldsIsRebuiltByTheRunByteForByte) {
 // A package's listing without its sizes: each line as it stands, an entry line as type, name and
 // what it holds; the texture definitions' names apart, which the packer gives its own.
 std::vector<std::string> ListingWithoutSizes(const std::string& listing) {
-  static const std::regex entry(R"(^(.{12})  (\S+) +\d+  (.*)$)");
+  static const std::regex entry(R"(^ *(\S.*?)  (\S+) +\d+(  .*)?$)");
   std::vector<std::string> lines;
   std::istringstream in(listing);
   for (std::string line; std::getline(in, line);) {
@@ -125,7 +125,7 @@ TEST(PackSampleRoundTrip, TheCastleRemadeFromItsPartsListsTheSameAndARunWritesTh
   WriteFile(parts + "/stone.wad", WadFileData({Miptex{"stone1", 16, 16, 7}}));
   fs::rename(sample + "/castle.blx", sample + "/castle-as-the-editor-made-it.blx");
 
-  const ProgramResult packed = RunProgram({BLDOSRT_PACK_BINARY, "--quake", sample + "/quake", "--wad",
+  const ProgramResult packed = RunPacker({"--quake", sample + "/quake", "--wad",
                                            parts + "/stone.wad", sample + "/castle.blx", parts + "/castle.txt",
                                            "--file", parts + "/readme.txt=castle/readme.txt", parts + "/castle.map",
                                            parts + "/tower.bsp", parts + "/castle.qc", "--link", "armoury"});
