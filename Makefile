@@ -79,10 +79,17 @@ fuzz: deps
 	@sh fuzz/run_fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # Plays the sample that tools/make_sample writes through bl, in this terminal: the run-time, then
-# the sample's stand-in map tools and engine; ends with bl's exit status.
+# the sample's stand-in map tools and engine. Then the second sample, a mapper's folder (a .map,
+# its WAD, a .qc and a .txt), is packed with bldosrt-pack and played the same way. Ends with the
+# first failing exit status.
 demo: deps build
 	@rm -rf $(BUILD)/sample && $(BUILD)/make_sample $(BUILD)/sample >/dev/null
 	@cd $(BUILD)/sample && BLDOSRT="$(abspath $(BUILD))/bldosrt" "$(CURDIR)/dist/bl" castle; status=$$?; \
+	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT; exit $$status
+	@echo; echo "The mapper's folder build/sample/mapper/, packed into keep.blx and played:"
+	@cd $(BUILD)/sample && "$(abspath $(BUILD))/bldosrt-pack" --quake quake keep.blx \
+	  mapper/keep.txt mapper/keep.map mapper/keep.qc && \
+	  BLDOSRT="$(abspath $(BUILD))/bldosrt" "$(CURDIR)/dist/bl" keep; status=$$?; \
 	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT; exit $$status
 
 # Plays the Windows sample under wine in this terminal: BL.BAT under wine's cmd.exe runs
