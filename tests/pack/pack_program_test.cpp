@@ -90,6 +90,28 @@ TEST_F(PackProgramTest, InputFaultsExitWith1NamingTheFileAndWriteNothing) {
   EXPECT_EQ(Pack({"out.blx", "edge.qc"}).exit_code, 0);
 }
 
+TEST_F(PackProgramTest, WhatAPackageCannotHoldIsRefusedAndNothingWritten) {
+  WriteFile(dir_ / "one.txt", "Title                   : One\r\n");
+  WriteFile(dir_ / "two.txt", "Title                   : Two\r\n");
+  const PackResult two = Pack({"out.blx", "one.txt", "castle.qc", "two.txt"});
+  EXPECT_EQ(two.exit_code, 2);
+  EXPECT_TRUE(two.err.starts_with("bldosrt-pack: two.txt: a package holds one description, and one is given already\n"))
+      << two.err;
+  std::vector<std::string> arguments = {"out.blx"};
+  for (int i = 0; i < 1024; ++i) arguments.push_back("--file=castle.qc=copy" + std::to_string(i) + ".qc");
+  const PackResult many = Pack(arguments);
+  EXPECT_EQ(many.exit_code, 1);
+  EXPECT_EQ(many.err, "bldosrt-pack: out.blx: cannot be written: a package holds at most 1023 entries, not 1024\n");
+  arguments.pop_back();
+  EXPECT_EQ(Pack(arguments).exit_code, 0) << "1,023 entries are held";
+  EXPECT_EQ(Directory("out.blx").size(), 1023u);
+  WriteFile(dir_ / "toolongname.map", "{\n\"classname\" \"worldspawn\"\n}\n");
+  const PackResult long_name = Pack({"other.blx", "toolongname.map"});
+  EXPECT_EQ(long_name.exit_code, 1);
+  EXPECT_EQ(long_name.err, "bldosrt-pack: toolongname.map: the map name toolongname is not 1 to 8 characters long\n");
+  EXPECT_FALSE(PathExists(dir_ / "other.blx"));
+}
+
 TEST_F(PackProgramTest, AFirstImpulseThatQuakeCannotSendIsRefused) {
   for (const std::string name : {"progs.dat 0", "progs.dat 256", "PROGS.DAT -3"}) {
     const PackResult result = Pack({"out.blx", "--file", "castle.qc=" + name});
