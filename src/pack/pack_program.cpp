@@ -10,6 +10,8 @@
 #include "install/host_input.h"
 #include "install/names.h"
 #include "install/quake_files.h"
+#include "package/entry_extraction.h"
+#include "package/patch_record.h"
 #include "package_file/package_writer.h"
 #include "pack/bsp_packing.h"
 #include "pack/description_source.h"
@@ -24,15 +26,12 @@
 #include "pack/texture_choice.h"
 #include "platform/byte_cursor.h"
 #include "platform/host_file.h"
-#include "platform/host_text.h"
 #include "textures/texture_list_maker.h"
 
 namespace bldosrt {
 namespace {
 
 constexpr const char* kProgram = "bldosrt-pack";
-constexpr std::int64_t kMaxPatchBytes = 65455;
-constexpr std::int16_t kDefaultFirstImpulse = 100;
 
 // What the inputs have become so far, in command-line order; BSPs wait for the maps' textures.
 struct PackWork {
@@ -47,7 +46,8 @@ struct PackWork {
   std::vector<PendingBsp> bsps;
   std::vector<PatchSource> patches;
   std::optional<std::string> program_path;  // the packaged progs.dat, the last one given
-  std::int16_t first_impulse = kDefaultFirstImpulse;
+  // The run's own first impulse when no packaged progs.dat names one.
+  std::int16_t first_impulse = FirstImpulseFromName("").impulse;
   std::vector<std::string> notes;
 };
 
@@ -119,8 +119,8 @@ PackageItem PackMap(Packer& packer, const std::string& path) {
 
 PackageItem PackPatch(Packer& packer, const std::string& path) {
   const std::vector<std::uint8_t> text =
-      ReadInputFile(path, kMaxPatchBytes, "65,455 bytes, the most a QuakeC patch may hold");
-  const std::string name = Cut(InputStem(path), kMaxString);
+      ReadInputFile(path, kMaxPatchSize, "65,455 bytes, the most a QuakeC patch may hold");
+  const std::string name = Cut(InputStem(path), kEntryNameSize);
   packer.work.patches.push_back(PatchSource{name, TextOf(text), path});
   return PackageItem{name, EntryType::kQuakeCPatch, text};
 }

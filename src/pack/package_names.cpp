@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "install/names.h"
+#include "mapgen/map_record_writer.h"
+#include "package_file/package_format.h"
 #include "package/entry_extraction.h"
 #include "pack/pack_error.h"
 #include "platform/host_text.h"
@@ -11,8 +13,7 @@
 namespace bldosrt {
 namespace {
 
-constexpr std::size_t kMaxMapName = 8;
-constexpr std::size_t kMaxStoredName = 255;
+constexpr std::size_t kMaxStoredName = kMaxString;  // the run reads at most 255 characters of a name
 constexpr std::string_view kProgramName = "progs.dat";
 
 std::string DosNameOf(const std::string& name, const std::string& source) {
@@ -45,7 +46,7 @@ bool HoldsDeviceName(const std::string& name) {
 }
 
 std::string CheckedMapName(const std::string& stem, const std::string& source) {
-  if (stem.empty() || stem.size() > kMaxMapName) {
+  if (stem.empty() || stem.size() > kMapNameSize) {
     throw PackInputError(source, 0, "the map name " + stem + " is not 1 to 8 characters long");
   }
   if (!IsSafeMapName(stem)) {
@@ -74,7 +75,7 @@ FileDefinitionName CheckedFileName(const std::string& name, const std::string& s
   std::string leaf = stored.substr(stored.find_last_of("/\\") == std::string::npos ? 0 : stored.find_last_of("/\\") + 1);
   if (const std::size_t dot = leaf.find('.'); dot != std::string::npos && dot > 0) leaf.resize(dot);
   if (leaf.empty()) throw PackInputError(source, 0, "the name " + name + " names no file");
-  file.entry_name = Cut(leaf, 52);
+  file.entry_name = Cut(leaf, kEntryNameSize);
   return file;
 }
 
