@@ -293,8 +293,9 @@ void Pack(const PackOptions& options, std::FILE* out) {
     throw PackInputError(options.output, 0, std::string("cannot be written: ") + error.what());
   }
   for (const std::string& note : packer.work.notes) Note(out, "", note);
-  std::fprintf(out, "%s: wrote %s: %zu %s, %zu textures of its own\n", kProgram, options.output.c_str(), entries.size(),
-               entries.size() == 1 ? "entry" : "entries", packer.textures.Chosen().size());
+  const std::size_t textures = packer.textures.Chosen().size();
+  std::fprintf(out, "%s: wrote %s: %zu %s, %zu %s of its own\n", kProgram, options.output.c_str(), entries.size(),
+               entries.size() == 1 ? "entry" : "entries", textures, textures == 1 ? "texture" : "textures");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "pack/pack_fixture.h"
 #include "platform/byte_cursor.h"
 #include "textures/bsp_writer.h"
@@ -156,6 +158,57 @@ TEST_F(PackProgramTest, TheOutputIsRefusedAmongTheInputsAndAnOldOneStaysOnFailur
   EXPECT_EQ(ListTree(dir_.Path()), "castle.qc\nout.blx\n") << "no temporary file stays behind";
   ASSERT_EQ(Pack({"out.blx", "castle.qc"}).exit_code, 0);
   EXPECT_EQ(EntryList("out.blx"), (std::vector<std::string>{"2 castle"}));
+}
+
+// A room of one brush whose faces use the textures given, in the standard format.
+std::string RoomMap(const std::string& wad_key, const std::string& wall, const std::string& floor) {
+  return "{\n\"classname\" \"worldspawn\"\n\"wad\" \"" + wad_key + "\"\n{\n"
+         "( 64 0 0 ) ( 64 0 64 ) ( 64 64 0 ) " + wall + " 0 0 0 1 1\n"
+         "( 0 0 0 ) ( 0 64 0 ) ( 0 0 64 ) " + wall + " 0 0 0 1 1\n"
+         "( 0 64 0 ) ( 64 64 0 ) ( 0 64 64 ) " + wall + " 0 0 0 1 1\n"
+         "( 0 0 0 ) ( 0 0 64 ) ( 64 0 0 ) " + wall + " 0 0 0 1 1\n"
+         "( 0 0 64 ) ( 0 64 64 ) ( 64 0 64 ) " + floor + " 0 0 0 1 1\n"
+         "( 0 0 0 ) ( 64 0 0 ) ( 0 64 0 ) " + floor + " 0 0 0 1 1\n}\n}\n";
+}
+
+TEST_F(PackProgramTest, AMapsTexturesComeFromTheWadsItNamesOrThoseGiven) {
+  WriteQuake();
+  MakeDirs(dir_ / "maps/wads");
+  WriteFile(dir_ / "maps/wads/own.wad", WadFileData({Miptex{"brick", 16, 16, 3}, Miptex{"ground1_6", 16, 16, 4}}));
+  WriteFile(dir_ / "given.wad", WadFileData({Miptex{"brick", 16, 16, 9}}));
+  WriteFile(dir_ / "maps/hall.map", RoomMap("wads/missing.wad; wads/own.wad", "BRICK", "ground1_6"));
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string out;
+    std::string err;
+    std::uint8_t first_pixel;  // of brick in the package
+  } cases[] = {
+      {"the map's own WADs, a missing one noted", {"--quake", "quake", "out.blx", "maps/hall.map"}, 0,
+       "bldosrt-pack: maps/hall.map: the WAD maps/wads/missing.wad that it names is not there; its textures are looked "
+       "for in the others\nbldosrt-pack: wrote out.blx: 2 entries, 1 texture of its own\n",
+       "", 3},
+      {"--wad instead of them", {"--quake", "quake", "--wad", "given.wad", "out.blx", "maps/hall.map"}, 0,
+       "bldosrt-pack: wrote out.blx: 2 entries, 1 texture of its own\n", "", 9},
+      {"a texture found nowhere", {"--wad", "given.wad", "out.blx", "maps/hall.map"}, 1, "",
+       "bldosrt-pack: maps/hall.map: the texture ground1_6 that it uses is in no WAD nor in a linked package\n", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(dir_ / "out.blx");
+    const PackResult result = Pack(c.arguments);
+    EXPECT_EQ(result.exit_code, c.exit_code);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    if (c.exit_code != 0) {
+      EXPECT_FALSE(PathExists(dir_ / "out.blx"));
+      continue;
+    }
+    EXPECT_EQ(EntryList("out.blx"), (std::vector<std::string>{"4 textures", "1 hall"}));
+    const Bytes definition = DataOf("out.blx", Directory("out.blx")[0]);
+    EXPECT_EQ(definition, TextureLumpData({Miptex{"brick", 16, 16, c.first_pixel}}));
+  }
 }
 
 // The BSP entry's encapsulated BSP: its header follows the 13-byte head.
