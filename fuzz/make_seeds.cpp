@@ -115,6 +115,39 @@ std::vector<Bytes> PackageSeeds() {
   return {castle, PackageBuilder().Add("map", EntryType::kMap, MapSeeds()[1]).Build()};
 }
 
+std::vector<Bytes> MapSourceSeeds() {
+  const std::string box =
+      "{\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) wall 0 0 0 1 1\n( 64 64 64 ) ( 64 64 65 ) ( 64 65 64 ) wall 0 0 0 1 1\n"
+      "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) wall 0 0 0 1 1\n( 64 64 64 ) ( 65 64 64 ) ( 64 64 65 ) wall 0 0 0 1 1\n"
+      "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) wall 0 0 0 1 1\n( 64 64 64 ) ( 64 65 64 ) ( 65 64 64 ) wall 0 0 0 1 1\n}\n";
+  const std::string valve =
+      "{\n( 0 0 0 ) ( 0 1 0 ) ( 0 0 1 ) a [ 0 1 0 0 ] [ 0 0 -1 0 ] 0 1 1\n"
+      "( 64 64 64 ) ( 64 64 65 ) ( 64 65 64 ) a [ 0.7 0.7 0 8 ] [ 0 0 -1 0 ] 45 0.5 1\n"
+      "( 0 0 0 ) ( 0 0 1 ) ( 1 0 0 ) a [ 1 0 0 0 ] [ 0 0 -1 0 ] 0 1 1\n"
+      "( 64 64 64 ) ( 65 64 64 ) ( 64 64 65 ) a [ 1 0 0 0 ] [ 0.5 0 -1 0 ] 0 1 1\n"
+      "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) a [ 1 0 0 0 ] [ 0 -1 0 0 ] 0 1 1\n"
+      "( 64 64 64 ) ( 128 64 96 ) ( 65 64 64 ) a [ 1 0 0.5 0 ] [ 0 -1 0 0 ] 0 -1 1\n}\n";
+  return {ToBytes("// Game: Quake\n{\n\"classname\" \"worldspawn\"\n\"wad\" \"a.wad\"\n" + box +
+                  "}\n{\n\"classname\" \"light\"\n\"origin\" \"8 8 8\"\n}\n"),
+          ToBytes("{\n\"mapversion\" \"220\"\n\"classname\" \"worldspawn\"\n\"message\" \"a \\\"b\\\"\"\n" +
+                  valve + "}\n{\n\"classname\" \"func_door\"\n\"_tb_group\" \"1\"\n" + box + "}\n")};
+}
+
+std::vector<Bytes> DescriptionSourceSeeds() {
+  return {ToBytes("================================================================\r\n"
+                  "Title                   : The castle\r\n"
+                  "Description             : A keep by the sea, { with a lone brace\r\n"
+                  "                          and a second line.\r\n"
+                  "                          \r\n"
+                  "================================================================\r\n\r\n"
+                  "* Play Information *\r\n\r\n"
+                  "Single Player           : yes\r\n"
+                  "Known Bugs              : None\r\n"
+                  "Build Time              : 2 hours\r\n\r\n"
+                  "Comments                : x\r\n"),
+          ToBytes("Title : Keep\nAdditional Credits to   : someone\nDescription :\n  text\n\nBase: x\n")};
+}
+
 void WriteSeeds(const std::string& directory, const std::string& harness, const std::vector<Bytes>& seeds) {
   const std::string at = directory + "/" + harness;
   MakeDirs(at);
@@ -138,5 +171,7 @@ int main(int argc, char** argv) {
   WriteSeeds(directory, "description_fuzz", DescriptionSeeds());
   WriteSeeds(directory, "progs_fuzz", ProgsSeeds());
   WriteSeeds(directory, "patch_compiler_fuzz", PatchSeeds());
+  WriteSeeds(directory, "map_source_fuzz", MapSourceSeeds());
+  WriteSeeds(directory, "description_source_fuzz", DescriptionSourceSeeds());
   return 0;
 }

@@ -52,11 +52,14 @@ struct SourceLine {
   int number = 0;
 };
 
+// The run-time writes its lines with CR LF, and a lone CR or LF inside a text as it stands; a
+// text with CR LF line ends is split at those alone, any other at each CR, LF or CR LF.
 std::vector<SourceLine> SplitLines(std::string_view text) {
+  const bool crlf = text.find("\r\n") != std::string_view::npos;
   std::vector<SourceLine> lines;
   std::size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
-    std::size_t end = text.find_first_of("\r\n", start);
+    std::size_t end = crlf ? text.find("\r\n", start) : text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
     lines.push_back({text.substr(start, end - start), number});
     start = end;
@@ -183,6 +186,7 @@ class DescriptionReader {
     }
     if (labelled.known->target == Target::kField) {
       fields_ += std::string(labelled.known->key) + "=" + std::string(labelled.value) + "\r\n";
+      if (fields_.size() > kMaxDescriptionBlock) Fail(line, "fields of more than 65,520 bytes");
       return;
     }
     TextLines& text = TextOf(labelled.known->target);

@@ -228,7 +228,9 @@ SourceBrush ReadBrush(MapTokens& tokens) {
   }
   tokens.Next();
   if (brush.faces.size() < kMinBrushFaces) {
-    tokens.Fail(brush.line, "a brush of " + std::to_string(brush.faces.size()) + " faces: a solid takes at least 4");
+    const std::size_t count = brush.faces.size();
+    tokens.Fail(brush.line, "a brush of " + std::to_string(count) + (count == 1 ? " face" : " faces") +
+                                ": a solid takes at least 4");
   }
   return brush;
 }

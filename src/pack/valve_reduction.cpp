@@ -10,9 +10,10 @@
 namespace bldosrt {
 namespace {
 
-// Axes whose cosine on the base plane stays below this are orthogonal: the editors write axes
-// with six or so digits, so axes that were orthogonal when the mapper turned them come back a
-// little off, and treated as exact they move no texel by more than a thousandth.
+// Axes whose cosine on the base plane stays below this are orthogonal: an editor writes its
+// axes rounded (TrenchBroom to 16 digits, others to 6), so axes that were orthogonal come back a
+// little off. Taken as exact, such a pair moves the texture of a point 1,000 units from the
+// origin by at most a thousandth of a texel at scale 1.
 constexpr double kShearCosine = 1e-6;
 
 Vector3 Scaled(const Vector3& v, double factor) { return {v.x * factor, v.y * factor, v.z * factor}; }

@@ -113,7 +113,7 @@ struct MapCase {
   const char* fixture;     // the source below tests/fixtures
   const char* wad;         // the WAD below tests/fixtures, where the map's wad key finds it
   const char* wad_place;   // where the map's wad key looks for it, from src/
-  int approximated;        // faces with sheared Valve axes: rooms_valve.map has 18 by its making
+  int approximated;        // faces with sheared Valve axes: pack/rooms_valve.map has 18 by its making
                            // (every fifth face of the axis-aligned ones leans its u axis towards v)
 };
 
@@ -145,6 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, PackMapRoundTrip,
     ::testing::Values(MapCase{"rooms", "pack/rooms.map", "librequake/lq_dev.wad", "../wads/lq_dev.wad", 0},
                       MapCase{"roomsv", "pack/rooms_valve.map", "librequake/lq_dev.wad", "../wads/lq_dev.wad", 18},
+                      MapCase{"closed", "rooms_standard.map", "box.wad", "box.wad", 0},
+                      // One face sheared, as the fixture's readme says; a wall at 45 degrees.
+                      MapCase{"closedv", "rooms_valve.map", "box.wad", "box.wad", 1},
                       MapCase{"slope", "librequake/slope.map", "librequake/lq_dev.wad",
                               "../../../../texture-wads/lq_dev.wad", 12},
                       MapCase{"b_explob", "librequake/b_explob.map", "librequake/lq_health_ammo.wad",

@@ -48,6 +48,7 @@ TEST(DescriptionSourceTest, TheRunTimesFilePackedAgainGivesTheSameFile) {
       {"comments of one character", kFields, "", "", std::string("x\0\0", 3)},
       {"comments of three characters", kFields, "", "", "abc"},
       {"comments of nothing shown", kFields, "", "", std::string("\0\0\0", 3)},
+      {"lone line ends inside the texts", "Title=a\nb\r\nAuthor=c\rd", "{\\rtf1 x}", "one\ntwo\rthree", "x\ny\n"},
       {"characters beyond ASCII", "Title=Caf\x82 \xe9t\xe9", "{\\rtf1 \x82\xa0\xff}", "\xb0\xb1", "\x01\x02\x03"},
   };
   for (const RoundTripCase& c : cases) {
@@ -157,6 +158,8 @@ TEST(DescriptionSourceTest, WhatTheRunTimeCannotGiveBackIsRefusedWithItsLine) {
       {"a second description", description + "Description : again\r\n", 3, "a second \"Description\" line"},
       {"a second known bugs", "Known Bugs : a\nKnown bugs : b\n", 2, "a second \"Known Bugs\" line"},
       {"a 0 byte", std::string("Title : a\nAuthor : b\0c\n", 23), 2, "a 0 byte, which would end the text"},
+      {"fields too long", "Title : " + std::string(40000, 't') + "\nAuthor : " + std::string(30000, 'a') + "\n", 2,
+       "fields of more than 65,520 bytes"},
       {"known bugs too long", "Known Bugs : x\n" + std::string(70000, 'k') + "\n", 1, "a text of more than 65,520 bytes"},
   };
   for (const ErrorCase& c : cases) {

@@ -148,6 +148,7 @@ TEST(MapSourceTest, WhatDoesNotReadIsRefusedWithItsLine) {
       {"a key with =", World("\"a=b\" \"c\"\n"), 3, "a key holds \"=\""},
       {"a stray word", World("light\n"), 3, "expected a quoted key, a brush or the \"}\" of the entity, found \"light\""},
       {"a brush of three faces", World("\n{\n" + kFace + kFace + kFace + "}\n"), 4, "a brush of 3 faces: a solid takes at least 4"},
+      {"a brush of one face", World("{\n" + kFace + "}\n"), 3, "a brush of 1 face: a solid takes at least 4"},
       {"an empty brush", World("{\n}\n"), 3, "a brush of 0 faces: a solid takes at least 4"},
       {"a point that is not a number", World("{\n( 0 0 x ) ( 1 0 0 ) ( 0 1 0 ) a 0 0 0 1 1\n}\n"), 4, "expected a number, found \"x\""},
       {"a number of a decimal comma", World("{\n( 0 0 0,5 ) ( 1 0 0 ) ( 0 1 0 ) a 0 0 0 1 1\n}\n"), 4,
@@ -217,70 +218,94 @@ std::map<int, ValveLine> ValveLines(const std::string& text) {
   return lines;
 }
 
-// slope.map as TrenchBroom wrote it: every face of every brush, reduced and written by the
+struct ValveFixtureCase {
+  const char* file;
+  std::size_t entities;
+  std::size_t brushes;
+  std::size_t textures;
+  int approximated;  // the faces whose axes are not orthogonal on their base plane
+};
+
+// Valve 220 maps as TrenchBroom writes them: every face of every brush, reduced and written by the
 // run-time, gives on its corners the texture coordinates of its Valve axes, but the approximated
-// ones, which are counted.
-TEST(MapSourceTest, LibreQuakeSlopeGivesTheValveTextureOnEveryExactFace) {
-  const std::string text = Fixture("librequake/slope.map");
-  const SourceMap map = ReadMapSource(text, "slope.map");
-  const std::map<int, ValveLine> lines = ValveLines(text);
-  std::size_t brushes = 0;
-  std::size_t faces = 0;
-  int approximated = 0;
-  std::set<std::string> textures;
-  double worst_exact = 0;
-  std::size_t corner_count = 0;
-  for (const SourceEntity& entity : map.entities) {
-    for (const SourceBrush& brush : entity.brushes) {
-      ++brushes;
-      std::vector<test::FacePlane> planes;
-      for (const SourceFace& face : brush.faces) planes.push_back({face.normal, face.distance});
-      for (std::size_t i = 0; i < brush.faces.size(); ++i) {
-        const SourceFace& face = brush.faces[i];
-        ++faces;
-        textures.insert(face.texture);
-        const ValveLine& valve = lines.at(face.line);
-        EXPECT_NEAR(face.normal.x, valve.plane.normal.x, 1e-12);
-        EXPECT_NEAR(face.normal.y, valve.plane.normal.y, 1e-12);
-        EXPECT_NEAR(face.normal.z, valve.plane.normal.z, 1e-12);
-        EXPECT_NEAR(face.distance, valve.plane.distance, 1e-9);
-        if (face.approximated) {
-          ++approximated;
-          continue;
-        }
-        const FaceRecord record{face.normal, face.distance, face.x_offset, face.y_offset, face.rotation, face.x_scale,
-                                face.y_scale};
-        char written[kFaceLineRoom];
-        const char* end = WriteFaceLine(written, record, face.texture, TransformChain{});
-        const test::ReadFaceLine compiled = test::ParseStandardFaceLine(std::string_view(written, end - written));
-        const test::StandardNumbers numbers{face.x_offset, face.y_offset, face.rotation, face.x_scale, face.y_scale};
-        const std::vector<Vector3> corners = test::FaceCorners(planes, i);
-        EXPECT_GE(corners.size(), 3u) << "line " << face.line;
-        corner_count += corners.size();
-        for (const Vector3& corner : corners) {
-          const test::TexturePoint standard = test::StandardTexturePoint(compiled.plane.normal, numbers, corner);
-          const test::TexturePoint expected = test::ValveTexturePoint(valve.u, valve.u_offset, valve.v, valve.v_offset,
-                                                                      valve.x_scale, valve.y_scale, corner);
-          worst_exact = std::max({worst_exact, std::fabs(standard.s - expected.s), std::fabs(standard.t - expected.t)});
+// ones, which are counted. slope.map's sheared faces are the sides of its ramps, whose axes
+// TrenchBroom left as they were when the ramps were slanted; rooms_valve.map has one on purpose.
+TEST(MapSourceTest, ValveMapsGiveTheirTextureOnEveryExactFace) {
+  const ValveFixtureCase cases[] = {
+      {"librequake/slope.map", 4, 103, 19, 12},
+      {"rooms_valve.map", 5, 10, 5, 1},
+  };
+  for (const ValveFixtureCase& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string text = Fixture(c.file);
+    const SourceMap map = ReadMapSource(text, c.file);
+    const std::map<int, ValveLine> lines = ValveLines(text);
+    std::size_t brushes = 0;
+    std::size_t faces = 0;
+    int approximated = 0;
+    std::set<std::string> textures;
+    double worst_exact = 0;
+    std::size_t corner_count = 0;
+    for (const SourceEntity& entity : map.entities) {
+      for (const SourceBrush& brush : entity.brushes) {
+        ++brushes;
+        std::vector<test::FacePlane> planes;
+        for (const SourceFace& face : brush.faces) planes.push_back({face.normal, face.distance});
+        for (std::size_t i = 0; i < brush.faces.size(); ++i) {
+          const SourceFace& face = brush.faces[i];
+          ++faces;
+          textures.insert(face.texture);
+          const ValveLine& valve = lines.at(face.line);
+          EXPECT_NEAR(face.normal.x, valve.plane.normal.x, 1e-12);
+          EXPECT_NEAR(face.normal.y, valve.plane.normal.y, 1e-12);
+          EXPECT_NEAR(face.normal.z, valve.plane.normal.z, 1e-12);
+          EXPECT_NEAR(face.distance, valve.plane.distance, 1e-9);
+          if (face.approximated) {
+            ++approximated;
+            continue;
+          }
+          const FaceRecord record{face.normal, face.distance, face.x_offset, face.y_offset, face.rotation, face.x_scale,
+                                  face.y_scale};
+          char written[kFaceLineRoom];
+          const char* end = WriteFaceLine(written, record, face.texture, TransformChain{});
+          const test::ReadFaceLine compiled = test::ParseStandardFaceLine(std::string_view(written, end - written));
+          const test::StandardNumbers numbers{face.x_offset, face.y_offset, face.rotation, face.x_scale, face.y_scale};
+          const std::vector<Vector3> corners = test::FaceCorners(planes, i);
+          EXPECT_GE(corners.size(), 3u) << "line " << face.line;
+          corner_count += corners.size();
+          for (const Vector3& corner : corners) {
+            const test::TexturePoint standard = test::StandardTexturePoint(compiled.plane.normal, numbers, corner);
+            const test::TexturePoint expected = test::ValveTexturePoint(
+                valve.u, valve.u_offset, valve.v, valve.v_offset, valve.x_scale, valve.y_scale, corner);
+            worst_exact = std::max({worst_exact, std::fabs(standard.s - expected.s), std::fabs(standard.t - expected.t)});
+          }
         }
       }
     }
+    EXPECT_EQ(map.entities.size(), c.entities);
+    EXPECT_EQ(brushes, c.brushes);
+    EXPECT_EQ(faces, lines.size());
+    EXPECT_EQ(textures.size(), c.textures);
+    EXPECT_EQ(approximated, c.approximated);
+    EXPECT_EQ(map.approximated_faces, approximated);
+    EXPECT_LT(worst_exact, 1e-3);
+    std::cout << c.file << ": " << faces << " faces, " << approximated << " approximated, worst exact corner "
+              << worst_exact << " over " << corner_count << " corners\n";
+    for (const auto& [key, value] : map.entities[0].keys) {
+      EXPECT_NE(key, "mapversion");
+      EXPECT_FALSE(key.starts_with("_tb_")) << key;
+    }
   }
-  EXPECT_EQ(map.entities.size(), 4u);
-  EXPECT_EQ(brushes, 103u);
-  EXPECT_EQ(faces, lines.size());
-  EXPECT_EQ(textures.size(), 19u);
-  EXPECT_EQ(map.approximated_faces, approximated);
-  EXPECT_LT(worst_exact, 1e-3);
-  RecordProperty("approximated_faces", approximated);
-  std::cout << "slope.map: " << faces << " faces, " << approximated << " approximated, worst exact corner "
-            << worst_exact << " over " << corner_count << " corners\n";
-  EXPECT_EQ(map.entities[0].keys.front(), (std::pair<std::string, std::string>{"classname", "worldspawn"}));
+}
+
+TEST(MapSourceTest, LibreQuakeSlopeKeepsTheWorldsKeys) {
+  const SourceMap map = ReadMapSource(Fixture("librequake/slope.map"), "slope.map");
   EXPECT_EQ(map.wad, "../../../../texture-wads/lq_dev.wad;../../../../texture-wads/lq_palette.wad");
-  for (const auto& [key, value] : map.entities[0].keys) {
-    EXPECT_NE(key, "mapversion");
-    EXPECT_FALSE(key.starts_with("_tb_")) << key;
-  }
+  EXPECT_EQ(map.entities[0].keys,
+            (Keys{{"classname", "worldspawn"}, {"sounds", "0"}, {"worldtype", "2"}, {"_sunlight", "100"},
+                  {"light", "50"}, {"_sunlight2", "190"}, {"_sunlight2_color", "0.5 0.56 1.00"},
+                  {"_sunlight_color", "0.83 0.91 1.00"}, {"_sun_mangle", "60 -45 0"}, {"_sunlight_penumbra", "4"},
+                  {"credits_", "akai and misslav"}}));
 }
 
 // b_explob.map in the standard format: the numbers as they stand, negative scales and a half

@@ -63,7 +63,10 @@ SourceBrush ReadBrush(const std::vector<BrushFace>& faces) {
   text += "}\n}\n";
   const SourceMap map = ReadMapSource(text, "test.map");
   EXPECT_EQ(map.entities.size(), 1u);
-  return map.entities.at(0).brushes.at(0);
+  const SourceBrush& brush = map.entities.at(0).brushes.at(0);
+  EXPECT_EQ(map.approximated_faces, std::count_if(brush.faces.begin(), brush.faces.end(),
+                                                  [](const SourceFace& face) { return face.approximated; }));
+  return brush;
 }
 
 std::vector<FacePlane> Planes(const SourceBrush& brush) {
@@ -186,7 +189,11 @@ struct SlopeCase {
   Vector3 e1, e2;  // the slanted top's directions, its normal along e1 x e2
   double degrees;  // the texture's turn inside the face
   bool approximated;
+  bool six_decimals = false;  // the axes as editors that round them to 6 decimals write them
 };
+
+double SixDecimals(double x) { return std::round(x * 1e6) / 1e6; }
+Vector3 SixDecimals(const Vector3& v) { return {SixDecimals(v.x), SixDecimals(v.y), SixDecimals(v.z)}; }
 
 // A box with a slanted top whose texture lies on the face: the axes leave the base plane, so each
 // loses its component along the normal and the offset moves by what that component gave. The
@@ -197,6 +204,8 @@ TEST(ValveReductionTest, TextureOnASlopeIsExactAlongTheSlopeAndApproximatedTurne
       {"rising along x", {2, 0, 1}, {0, 1, 0}, 0, false},
       {"rising along both", {2, 0, 1}, {0, 2, 1}, 0, false},
       {"steep", {1, 0, 3}, {0, 1, 0}, 90, false},
+      {"rising along both, axes of 6 decimals", {2, 0, 1}, {0, 2, 1}, 0, false, true},
+      {"steep, axes of 6 decimals", {1, 0, 3}, {0, 1, 0}, 90, false, true},
       {"rising along x, turned", {2, 0, 1}, {0, 1, 0}, 30, true},
       {"rising along both, turned", {2, 0, 1}, {0, 2, 1}, 20, true},
   };
@@ -207,6 +216,10 @@ TEST(ValveReductionTest, TextureOnASlopeIsExactAlongTheSlopeAndApproximatedTurne
     faces[4].e1 = c.e1;
     faces[4].e2 = c.e2;
     faces[4].axes = AxesOnFace(Unit(CrossProduct(c.e1, c.e2)), c.degrees, 0.5);
+    if (c.six_decimals) {
+      faces[4].axes.u = SixDecimals(faces[4].axes.u);
+      faces[4].axes.v = SixDecimals(faces[4].axes.v);
+    }
     const SourceBrush brush = ReadBrush(faces);
     const SourceFace& top = brush.faces[4];
     EXPECT_EQ(top.approximated, c.approximated);
@@ -214,7 +227,7 @@ TEST(ValveReductionTest, TextureOnASlopeIsExactAlongTheSlopeAndApproximatedTurne
     if (c.approximated) {
       EXPECT_GT(worst, 1e-3) << "an approximated face cannot match the sheared axes";
     } else {
-      EXPECT_LT(worst, 1e-6);
+      EXPECT_LT(worst, c.six_decimals ? 1e-3 : 1e-6);
     }
     for (std::size_t i = 0; i < brush.faces.size(); ++i) {
       if (i == 4) continue;
