@@ -4,6 +4,7 @@
 
 #include "install/names.h"
 #include "pack/pack_error.h"
+#include "pack/texture_fit.h"
 
 namespace bldosrt {
 namespace {
@@ -20,7 +21,9 @@ std::string KeyBlockOf(const SourceEntity& entity, const std::string& file_name)
   return block;
 }
 
-MapRecordNode BrushNodeOf(const SourceBrush& brush) {
+MapRecordNode BrushNodeOf(const SourceBrush& source) {
+  SourceBrush brush = source;
+  FitValveOffsetsToWrittenNumbers(brush);
   MapRecordNode node;
   node.kind = MapRecordKind::kBrush;
   for (const SourceFace& face : brush.faces) {

@@ -128,7 +128,7 @@ TEST_P(PackMapRoundTrip, TheRunWritesTheMapBackAsTheSourceHadIt) {
   const ProgramResult packed = Pack({std::string(c.name) + ".blx", std::string("src/") + c.name + ".map"});
   ASSERT_EQ(packed.exit_code, 0) << packed.output;
   const std::string line = std::string("bldosrt-pack: src/") + c.name + ".map: " + std::to_string(c.approximated) +
-                           " faces with sheared Valve 220 texture axes approximated";
+                           (c.approximated == 1 ? " face" : " faces") + " with sheared Valve 220 texture axes approximated";
   EXPECT_EQ(packed.output.find(line) != std::string::npos, c.approximated > 0) << packed.output;
   Play(c.name);
   const std::string source = ReadText(installation_.At(std::string("src/") + c.name + ".map"));
