@@ -6,6 +6,7 @@
 #include "platform/byte_cursor.h"
 #include "platform/char_arrays.h"
 #include "textures/texture_lump_writer.h"
+#include "textures/texture_name_block.h"
 
 namespace bldosrt {
 namespace {
@@ -31,7 +32,10 @@ std::optional<std::vector<std::string>> SlotNames(const std::vector<std::uint8_t
     }
     std::string name(reinterpret_cast<const char*>(lump.data()) + offset, 16);
     name = CharsToString(name);
-    if (name.empty()) return std::nullopt;  // no name to look for again
+    // A name that a line of the name block cannot hold is looked for nowhere: the BSP goes whole.
+    if (name.empty() || name.find_first_of("\r\n") != std::string::npos || name == kEmptySlotName) {
+      return std::nullopt;
+    }
     names.push_back(std::move(name));
   }
   return names;
