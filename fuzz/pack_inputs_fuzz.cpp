@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_support.h"
+#include "mapgen/map_record_writer.h"
 #include "pack/bsp_packing.h"
 #include "pack/pack_error.h"
 #include "pack/wad_textures.h"

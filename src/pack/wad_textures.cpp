@@ -11,6 +11,7 @@ namespace bldosrt {
 namespace {
 
 constexpr std::uint8_t kMiptexLumpType = 0x44;
+constexpr std::uint32_t kMaxTextureSide = 4096;
 
 // One 32-bit directory record of a WAD2 file.
 struct WadEntry {
@@ -49,11 +50,15 @@ TextureRecord ReadTexture(const std::string& path, const std::vector<std::uint8_
   texture.header.width = reader.ReadU32();
   texture.header.height = reader.ReadU32();
   for (std::uint32_t& offset : texture.header.mip_offsets) offset = reader.ReadU32();
-  const std::int64_t pixels = static_cast<std::int64_t>(texture.header.width) * texture.header.height * 85 / 64;
-  if (texture.header.width == 0 || texture.header.height == 0 || texture.header.width > 4096 ||
-      texture.header.height > 4096 || !Holds(file, entry.position + static_cast<std::int64_t>(kMiptexHeaderSize), pixels)) {
-    throw fault();
+  // Quake's textures are at most a few hundred texels a side; past 4096 the run's 32-bit size of
+  // the pixels would wrap.
+  const std::uint32_t width = texture.header.width;
+  const std::uint32_t height = texture.header.height;
+  if (width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+    throw PackInputError(path, 0, "the texture " + entry.name + " is not 1 to 4096 texels a side");
   }
+  const std::int64_t pixels = MiptexPixelSize(texture.header);
+  if (!Holds(file, entry.position + static_cast<std::int64_t>(kMiptexHeaderSize), pixels)) throw fault();
   const auto first = file.begin() + entry.position + static_cast<std::ptrdiff_t>(kMiptexHeaderSize);
   texture.pixels.assign(first, first + pixels);
   return texture;

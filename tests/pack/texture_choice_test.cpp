@@ -99,6 +99,8 @@ TEST_F(TextureChoiceTest, AWadThatIsNotWad2OrLiesIsRefusedNamingIt) {
       {"another magic", test::ToBytes("WAD3 and then some bytes"), "is not a WAD2 file"},
       {"too short", test::ToBytes("WAD2"), "is not a WAD2 file"},
       {"a directory outside", lying, "has a directory outside the file"},
+      {"a texture too wide", test::WadFileData({Miptex{"wide", 1u << 31, 2, 1}}),
+       "the texture wide is not 1 to 4096 texels a side"},
   };
   for (const auto& c : cases) {
     test::WriteFile(dir_ / "bad.wad", c.file);
