@@ -35,7 +35,7 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan_suppressions.txt:print_suppressions=0 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# The Windows programs bldosrt.exe, bldosrt-texture-list.exe and bldosrt-lookup.exe, cross-built
+# The Windows programs bldosrt.exe, bldosrt-texture-list.exe, bldosrt-lookup.exe and bldosrt-pack.exe, cross-built
 # with mingw-w64 and linked statically, in $(BUILD)-windows/.
 WINDOWS_BUILD = $(BUILD)-windows
 # wine keeps its prefix under the build directory and says nothing of its own.
@@ -44,7 +44,7 @@ WINE_ENV = WINEPREFIX=$(abspath $(WINDOWS_BUILD))/wine-prefix WINEDEBUG=-all WIN
 windows: deps
 	@cmake -S . -B $(WINDOWS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64.cmake >/dev/null
-	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bldosrt bldosrt-texture-list bldosrt-lookup
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target bldosrt bldosrt-texture-list bldosrt-lookup bldosrt-pack
 
 # The test suite built for Windows and run under wine (tests that need POSIX systems are left out
 # or skipped with their reason). The wine prefix is made first, quietly; one wine server serves
@@ -79,10 +79,17 @@ fuzz: deps
 	@sh fuzz/run_fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS) $(FUZZ_JOBS)
 
 # Plays the sample that tools/make_sample writes through bl, in this terminal: the run-time, then
-# the sample's stand-in map tools and engine; ends with bl's exit status.
+# the sample's stand-in map tools and engine. Then the second sample, a mapper's folder (a .map,
+# its WAD, a .qc and a .txt), is packed with bldosrt-pack and played the same way. Ends with the
+# first failing exit status.
 demo: deps build
 	@rm -rf $(BUILD)/sample && $(BUILD)/make_sample $(BUILD)/sample >/dev/null
 	@cd $(BUILD)/sample && BLDOSRT="$(abspath $(BUILD))/bldosrt" "$(CURDIR)/dist/bl" castle; status=$$?; \
+	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT; exit $$status
+	@echo; echo "The mapper's folder build/sample/mapper/, packed into keep.blx and played:"
+	@cd $(BUILD)/sample && "$(abspath $(BUILD))/bldosrt-pack" --quake quake keep.blx \
+	  mapper/keep.txt mapper/keep.map mapper/keep.qc && \
+	  BLDOSRT="$(abspath $(BUILD))/bldosrt" "$(CURDIR)/dist/bl" keep; status=$$?; \
 	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT; exit $$status
 
 # Plays the Windows sample under wine in this terminal: BL.BAT under wine's cmd.exe runs
@@ -95,7 +102,7 @@ demo-windows: build windows
 	  echo "exit code $$status; BLDOSRT~.BAT now ends with:"; tail -n 1 BLDOSRT~.BAT; \
 	  $(WINE_ENV) wineserver -k; exit $$status
 
-# Installs bldosrt, bl and bldosrt-texture-list into $(PREFIX)/bin, the man pages and the
+# Installs bldosrt, bl, bldosrt-texture-list and bldosrt-pack into $(PREFIX)/bin, the man pages and the
 # documentation with the example BL.BAT below $(PREFIX)/share; DESTDIR stages it elsewhere.
 install: build
 	@cmake --install $(BUILD) --prefix "$(abspath $(PREFIX))"
@@ -122,7 +129,7 @@ bench:
 	@$(BUILD)-bench/bldosrt_whole_run_bench
 
 # The zip for Windows players, $(BUILD)/bldosrt-VERSION-win64.zip: bldosrt.exe,
-# bldosrt-texture-list.exe, bldosrt-lookup.exe, BL.BAT and README.txt.
+# bldosrt-texture-list.exe, bldosrt-lookup.exe, bldosrt-pack.exe, BL.BAT and README.txt.
 package-windows: windows
 	@mkdir -p $(BUILD)
 	@cd $(WINDOWS_BUILD) && cpack -G ZIP -B $(abspath $(BUILD)) >/dev/null && \

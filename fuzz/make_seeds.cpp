@@ -14,6 +14,7 @@
 #include "support/package_builder.h"
 #include "support/progs_builder.h"
 #include "support/temp_dir.h"
+#include "support/wad_reader.h"
 
 namespace {
 
@@ -156,6 +157,13 @@ std::vector<Bytes> DescriptionSourceSeeds() {
           ToBytes("Title : Keep\nAdditional Credits to   : someone\nDescription :\n  text\n\nBase: x\n")};
 }
 
+// A WAD of textures and compiled maps, for the packer's binary inputs.
+std::vector<Bytes> PackInputSeeds() {
+  return {WadFileData({Miptex{"brick", 16, 16, 3}, Miptex{"+0lava", 16, 8, 5}}),
+          QuakeMapBsp(TextureLumpWithSlots({Miptex{"wall", 16, 16, 1}, std::nullopt, Miptex{"sky", 32, 16, 4}})),
+          QuakeMapBsp(TextureLumpData({}))};
+}
+
 void WriteSeeds(const std::string& directory, const std::string& harness, const std::vector<Bytes>& seeds) {
   const std::string at = directory + "/" + harness;
   MakeDirs(at);
@@ -182,5 +190,6 @@ int main(int argc, char** argv) {
   WriteSeeds(directory, "patch_compiler_fuzz", PatchSeeds());
   WriteSeeds(directory, "map_source_fuzz", MapSourceSeeds());
   WriteSeeds(directory, "description_source_fuzz", DescriptionSourceSeeds());
+  WriteSeeds(directory, "pack_inputs_fuzz", PackInputSeeds());
   return 0;
 }

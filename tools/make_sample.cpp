@@ -20,6 +20,7 @@
 #include "support/map_builder.h"
 #include "support/package_builder.h"
 #include "support/progs_builder.h"
+#include "support/wad_reader.h"
 #include "textures/texture_list_maker.h"
 
 using namespace bldosrt;
@@ -175,6 +176,94 @@ void WriteCastle(const std::string& root) {
       .WriteTo(root + "/armoury.blx");
 }
 
+// A face line of a Valve 220 .map as TrenchBroom writes it: three points whose normal is e1 x e2
+// from p, the texture, the base axes of the face's plane, no rotation and scale 1.
+std::string ValveFace(const Vector3& p, const Vector3& e1, const Vector3& e2, const char* texture, const char* axes) {
+  const auto point = [](const Vector3& v) {
+    return "( " + std::to_string(static_cast<int>(v.x)) + " " + std::to_string(static_cast<int>(v.y)) + " " +
+           std::to_string(static_cast<int>(v.z)) + " )";
+  };
+  const Vector3 p0{p.x + e1.x, p.y + e1.y, p.z + e1.z};
+  const Vector3 p2{p.x + e2.x, p.y + e2.y, p.z + e2.z};
+  return point(p0) + " " + point(p) + " " + point(p2) + " " + texture + " " + axes + " 0 1 1\n";
+}
+
+// A box brush of six faces: the walls in one texture, its top and bottom in others.
+std::string ValveBox(const Vector3& lo, const Vector3& hi, const char* wall, const char* top, const char* bottom) {
+  const Vector3 x{64, 0, 0}, y{0, 64, 0}, z{0, 0, 64};
+  return "{\n" + ValveFace({hi.x, lo.y, lo.z}, y, z, wall, "[ 0 1 0 0 ] [ 0 0 -1 0 ]") +
+         ValveFace({lo.x, lo.y, lo.z}, z, y, wall, "[ 0 1 0 0 ] [ 0 0 -1 0 ]") +
+         ValveFace({lo.x, hi.y, lo.z}, z, x, wall, "[ 1 0 0 0 ] [ 0 0 -1 0 ]") +
+         ValveFace({lo.x, lo.y, lo.z}, x, z, wall, "[ 1 0 0 0 ] [ 0 0 -1 0 ]") +
+         ValveFace({lo.x, lo.y, hi.z}, x, y, top, "[ 1 0 0 0 ] [ 0 -1 0 0 ]") +
+         ValveFace({lo.x, lo.y, lo.z}, y, x, bottom, "[ 1 0 0 0 ] [ 0 -1 0 0 ]") + "}\n";
+}
+
+// The keep as a mapper's TrenchBroom saves it: a room of brick walls on Quake's ground, a pool of
+// the mapper's own animated lava, a light and a start.
+std::string KeepMap() {
+  std::string map =
+      "// Game: Quake\n// Format: Valve\n// entity 0\n{\n\"mapversion\" \"220\"\n\"classname\" \"worldspawn\"\n"
+      "\"wad\" \"keep.wad\"\n\"message\" \"The Keep\"\n\"_tb_textures\" \"textures\"\n";
+  map += ValveBox({-192, -192, -16}, {192, 192, 0}, "ground1_6", "ground1_6", "ground1_6");
+  map += ValveBox({-192, -192, 192}, {192, 192, 208}, "brick1", "sky4", "brick1");
+  map += ValveBox({-208, -192, -16}, {-192, 192, 208}, "brick1", "brick1", "brick1");
+  map += ValveBox({192, -192, -16}, {208, 192, 208}, "brick1", "brick1", "brick1");
+  map += ValveBox({-192, -208, -16}, {192, -192, 208}, "brick1", "brick1", "brick1");
+  map += ValveBox({-192, 192, -16}, {192, 208, 208}, "brick1", "brick1", "brick1");
+  map += ValveBox({64, 64, 0}, {160, 160, 8}, "+0lava", "+0lava", "+0lava");
+  map += "}\n// entity 1\n{\n\"classname\" \"info_player_start\"\n\"origin\" \"-128 -128 24\"\n\"angle\" \"45\"\n}\n"
+         "// entity 2\n{\n\"classname\" \"light\"\n\"origin\" \"0 0 160\"\n\"light\" \"250\"\n}\n";
+  return map;
+}
+
+constexpr const char* kKeepPatch =
+    "// The keep's QuakeC: a key that says where the player stands.\n"
+    "void() WhereAmI = { bprint(\"You stand in the keep.\\n\"); };\n"
+    "BIND \"F6\", \"Where am I\", WhereAmI;\n";
+
+constexpr const char* kKeepDescription =
+    "================================================================\n"
+    "Title                   : The Keep\n"
+    "Filename                : keep.bsp\n"
+    "Author                  : A. Mapper\n"
+    "Email Address           : \n"
+    "Description             : A room of brick round a pool of lava, made in\n"
+    "                          TrenchBroom and packed with bldosrt-pack.\n"
+    "================================================================\n"
+    "\n"
+    "* Play Information *\n"
+    "\n"
+    "Single Player           : yes\n"
+    "Cooperative             : No\n"
+    "Deathmatch              : No\n"
+    "Difficulty Settings     : No\n"
+    "New Sounds              : No\n"
+    "New Graphics            : No\n"
+    "New Music               : No\n"
+    "Demos Replaced          : No\n"
+    "QuakeC Patches          : yes\n"
+    "\n"
+    "* Construction *\n"
+    "\n"
+    "Base                    : None\n"
+    "Editor(s) used          : TrenchBroom\n"
+    "Known Bugs              : None.\n"
+    "Build Time              : 1 hour\n";
+
+// The second sample: a mapper's folder as it stands before packing, a .map, the WAD of the
+// textures that Quake lacks, a .qc and a .txt. `make demo` packs it with bldosrt-pack and plays it.
+void WriteMapperFolder(const std::string& root) {
+  const std::string folder = root + "/mapper";
+  mkdir(folder.c_str(), 0777);
+  WriteFile(folder + "/keep.map", KeepMap());
+  WriteFile(folder + "/keep.wad",
+            WadFileData({Miptex{"brick1", 16, 16, 90}, Miptex{"+0lava", 16, 16, 130}, Miptex{"+1lava", 16, 16, 140},
+                         Miptex{"+2lava", 16, 16, 150}, Miptex{"unused", 16, 16, 160}}));
+  WriteFile(folder + "/keep.qc", kKeepPatch);
+  WriteFile(folder + "/keep.txt", kKeepDescription);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -203,6 +292,7 @@ int main(int argc, char** argv) {
   // The list a player's own set-up makes, as `bl` makes it when BLDOSRT.TEX is missing.
   WriteTextureListFile(MakeTextureList(quake).list, root + "/BLDOSRT.TEX");
   WriteCastle(root);
+  if (windows_programs.empty()) WriteMapperFolder(root);
   std::printf("sample written to %s\n", root.c_str());
   return 0;
 }

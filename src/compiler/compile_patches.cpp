@@ -47,23 +47,27 @@ void CompileError(int number) {
   throw CompileFailure{"Sorry, a compile error occured (#" + std::to_string(number) + ")"};
 }
 
+std::optional<PatchCompileFault> TryCompilePatches(Console& console, PatchList& patches, ReadStream& progs_source,
+                                                   const std::string& output_path,
+                                                   std::vector<std::string>& binding_list, std::int16_t first_impulse) {
+  LogLine(console, "Compiling...", log_attr::kMessage);
+  CompilerContext context(console, patches, binding_list);
+  context.ImpulseCounter = first_impulse;
+  try {
+    Compile(context, progs_source, output_path);
+    return std::nullopt;
+  } catch (const CompileFailure& error) {
+    // The half-built program goes before the message shows: nothing of it stays on disk.
+    DiscardProgsImage(context.image);
+    return PatchCompileFault{error.message, context.current_patch, context.read_position};
+  }
+}
+
 void CompilePatches(Console& console, PatchList& patches, ReadStream& progs_source, const std::string& output_path,
                     std::vector<std::string>& binding_list, std::int16_t first_impulse) {
-  LogLine(console, "Compiling...", log_attr::kMessage);
-  std::string failure;
-  {
-    CompilerContext context(console, patches, binding_list);
-    context.ImpulseCounter = first_impulse;
-    try {
-      Compile(context, progs_source, output_path);
-      return;
-    } catch (const CompileFailure& error) {
-      // The half-built program goes before the message shows: nothing of it stays on disk.
-      DiscardProgsImage(context.image);
-      failure = error.message;
-    }
-  }
-  FatalError(console, failure);
+  std::optional<PatchCompileFault> fault =
+      TryCompilePatches(console, patches, progs_source, output_path, binding_list, first_impulse);
+  if (fault) FatalError(console, fault->message);
 }
 
 }  // namespace bldosrt

@@ -184,6 +184,7 @@ void ReadValveTexture(MapTokens& tokens, SourceFace& face) {
   face.x_scale = standard.x_scale;
   face.y_scale = standard.y_scale;
   face.approximated = standard.approximated;
+  face.valve = true;
 }
 
 void ReadStandardTexture(MapTokens& tokens, SourceFace& face) {

@@ -15,6 +15,7 @@ struct SourceFace {
   std::string texture;       // as written in the .map (at most 15 characters, else PackInputError)
   double x_offset = 0, y_offset = 0, rotation = 0, x_scale = 1, y_scale = 1;  // standard numbers (Valve reduced)
   bool approximated = false; // a sheared Valve face
+  bool valve = false;        // its numbers come from Valve 220 axes
   int line = 0;
 };
 

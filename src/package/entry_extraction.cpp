@@ -20,8 +20,6 @@
 namespace bldosrt {
 namespace {
 
-constexpr std::int32_t kMaxPatchSize = 65455;
-constexpr std::size_t kMaxPatchName = 57;
 constexpr std::size_t kMaxMapName = 8;
 constexpr std::int32_t kMaxStoredNameLength = 255;
 constexpr std::int16_t kDefaultFirstImpulse = 100;

@@ -23,6 +23,7 @@ constexpr const char* kInstalledFiles =
     "bin/bl\n"
     "bin/bldosrt\n"
     "bin/bldosrt-lookup\n"
+    "bin/bldosrt-pack\n"
     "bin/bldosrt-texture-list\n"
     "share/\n"
     "share/bash-completion/\n"
@@ -36,6 +37,7 @@ constexpr const char* kInstalledFiles =
     "share/man/\n"
     "share/man/man1/\n"
     "share/man/man1/bl.1\n"
+    "share/man/man1/bldosrt-pack.1\n"
     "share/man/man1/bldosrt-texture-list.1\n"
     "share/man/man1/bldosrt.1\n";
 
@@ -45,6 +47,7 @@ constexpr const char* kInstalledModes =
     "0755 bin/bl\n"
     "0755 bin/bldosrt\n"
     "0755 bin/bldosrt-lookup\n"
+    "0755 bin/bldosrt-pack\n"
     "0755 bin/bldosrt-texture-list\n"
     "0755 share/\n"
     "0755 share/bash-completion/\n"
@@ -58,6 +61,7 @@ constexpr const char* kInstalledModes =
     "0755 share/man/\n"
     "0755 share/man/man1/\n"
     "0644 share/man/man1/bl.1\n"
+    "0644 share/man/man1/bldosrt-pack.1\n"
     "0644 share/man/man1/bldosrt-texture-list.1\n"
     "0644 share/man/man1/bldosrt.1\n";
 
@@ -108,6 +112,7 @@ void ExpectManPages(const std::string& man_directory) {
       {"bl", "bl - play Brimlock levels for Quake"},
       {"bldosrt", "bldosrt - the run-time of the Brimlock level editor for Quake"},
       {"bldosrt-texture-list", "bldosrt-texture-list - make the texture list of the Brimlock run-time"},
+      {"bldosrt-pack", "bldosrt-pack - make a Brimlock level package from a mapper's files"},
   };
   for (const auto& expected : pages) {
     const ManPage page = ShowManPage(man_directory, expected.name);
@@ -123,7 +128,7 @@ TEST(Install, TheInstalledBlPlaysTheSampleAndItsManPagesShow) {
   const std::string prefix = dir / "prefix";
   ASSERT_EQ(RunProgram({BLDOSRT_CMAKE, "--install", kBuildDir, "--prefix", prefix}).exit_code, 0);
   EXPECT_EQ(ListTree(prefix), kInstalledFiles);
-  for (const char* program : {"bl", "bldosrt", "bldosrt-lookup", "bldosrt-texture-list"}) {
+  for (const char* program : {"bl", "bldosrt", "bldosrt-lookup", "bldosrt-pack", "bldosrt-texture-list"}) {
     EXPECT_EQ(access((prefix + "/bin/" + program).c_str(), X_OK), 0) << program;
   }
   EXPECT_EQ(ReadFile(prefix + "/share/doc/bldosrt/BL.BAT"), ReadFile(std::string(BLDOSRT_SOURCE_DIR) + "/dist/BL.BAT"));
@@ -214,6 +219,7 @@ TEST(DebianPackage, BuiltUnderAStrictUmaskHoldsDirectories0755AndFiles0644) {
             "-rwxr-xr-x ./usr/bin/bl\n"
             "-rwxr-xr-x ./usr/bin/bldosrt\n"
             "-rwxr-xr-x ./usr/bin/bldosrt-lookup\n"
+            "-rwxr-xr-x ./usr/bin/bldosrt-pack\n"
             "-rwxr-xr-x ./usr/bin/bldosrt-texture-list\n"
             "drwxr-xr-x ./usr/share/\n"
             "drwxr-xr-x ./usr/share/bash-completion/\n"
@@ -227,6 +233,7 @@ TEST(DebianPackage, BuiltUnderAStrictUmaskHoldsDirectories0755AndFiles0644) {
             "drwxr-xr-x ./usr/share/man/\n"
             "drwxr-xr-x ./usr/share/man/man1/\n"
             "-rw-r--r-- ./usr/share/man/man1/bl.1\n"
+            "-rw-r--r-- ./usr/share/man/man1/bldosrt-pack.1\n"
             "-rw-r--r-- ./usr/share/man/man1/bldosrt-texture-list.1\n"
             "-rw-r--r-- ./usr/share/man/man1/bldosrt.1\n");
 }

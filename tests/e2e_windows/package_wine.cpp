@@ -27,7 +27,8 @@ TEST(WindowsPackage, HoldsTheThreeProgramsBlBatAndTheReadmeInAFolderOfTheVersion
   std::vector<std::string> names = Lines(RunProgram({"unzip", "-Z1", zip}).output);
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{folder + "/BL.BAT", folder + "/README.txt", folder + "/bldosrt-lookup.exe",
-                                             folder + "/bldosrt-texture-list.exe", folder + "/bldosrt.exe"}));
+                                             folder + "/bldosrt-pack.exe", folder + "/bldosrt-texture-list.exe",
+                                             folder + "/bldosrt.exe"}));
   // The batch and the readme as they are in dist/windows/, every line ended by CR LF.
   for (const char* name : {"BL.BAT", "README.txt"}) {
     const std::string packed = RunProgram({"unzip", "-p", zip, folder + "/" + name}).output;
@@ -40,7 +41,7 @@ TEST(WindowsPackage, HoldsTheThreeProgramsBlBatAndTheReadmeInAFolderOfTheVersion
     EXPECT_TRUE(packed.ends_with("\r\n")) << name;
   }
   // The programs are Windows programs.
-  for (const char* program : {"bldosrt.exe", "bldosrt-texture-list.exe", "bldosrt-lookup.exe"}) {
+  for (const char* program : {"bldosrt.exe", "bldosrt-texture-list.exe", "bldosrt-lookup.exe", "bldosrt-pack.exe"}) {
     EXPECT_EQ(RunProgram({"unzip", "-p", zip, folder + "/" + program}).output.substr(0, 2), "MZ") << program;
   }
 }

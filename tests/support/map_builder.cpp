@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "mapgen/map_format.h"
+#include "mapgen/map_record_writer.h"
 
 namespace bldosrt::test {
 namespace {
@@ -14,14 +15,13 @@ MapRecord Record(MapRecordKind kind) {
   return record;
 }
 
+FaceRecord FaceRecordOf(const Face& face) {
+  return FaceRecord{face.normal, face.distance, face.x_offset, face.y_offset, face.rotation, face.x_scale, face.y_scale};
+}
+
 std::uint16_t Checked16(std::size_t size, const char* what) {
   if (size > 0xffff) throw std::length_error(std::string(what) + " does not fit 16 bits");
   return static_cast<std::uint16_t>(size);
-}
-
-std::uint8_t Checked8(std::size_t size, const char* what) {
-  if (size > 0xff) throw std::length_error(std::string(what) + " does not fit 8 bits");
-  return static_cast<std::uint8_t>(size);
 }
 
 Face AxisFace(Vector3 normal, double distance, const std::string& texture) {
@@ -33,12 +33,9 @@ Face AxisFace(Vector3 normal, double distance, const std::string& texture) {
 }
 
 void PutBrush(ByteWriter& writer, const std::vector<Face>& faces) {
-  writer.PutU16(Checked16(faces.size(), "face count"));
-  for (const Face& face : faces) writer.PutU8(Checked8(face.texture.size(), "texture name"));
-  for (const Face& face : faces) {
-    PutFaceRecord(writer, face);
-    writer.PutText(face.texture);
-  }
+  std::vector<BrushFace> brush;
+  for (const Face& face : faces) brush.push_back(BrushFace{FaceRecordOf(face), face.texture});
+  PutBrushRecord(writer, brush);
 }
 
 }  // namespace
@@ -97,32 +94,19 @@ MapRecord BoxBrush(const Vector3& min, const Vector3& max, std::string texture) 
                 AxisFace({0, 0, 1}, max.z, texture), AxisFace({0, 0, -1}, -min.z, texture)});
 }
 
-void PutKeyBlock(ByteWriter& writer, std::string_view text) {
-  writer.PutU16(Checked16(text.size(), "key block"));
-  writer.PutText(text);
-}
+void PutKeyBlock(ByteWriter& writer, std::string_view text) { bldosrt::PutKeyBlock(writer, text); }
 
-void PutFaceRecord(ByteWriter& writer, const Face& face) {
-  writer.PutF64(face.normal.x);  // 0
-  writer.PutF64(face.normal.y);  // 8
-  writer.PutF64(face.normal.z);  // 16
-  writer.PutF64(face.distance);  // 24
-  writer.PutF64(face.x_offset);  // 32
-  writer.PutF64(face.y_offset);  // 40
-  writer.PutF64(face.rotation);  // 48
-  writer.PutF64(face.x_scale);   // 56
-  writer.PutF64(face.y_scale);   // 64
-}
+void PutFaceRecord(ByteWriter& writer, const Face& face) { bldosrt::PutFaceRecord(writer, FaceRecordOf(face)); }
 
 void PutRecord(ByteWriter& writer, const MapRecord& record) {
   switch (record.kind) {
     case static_cast<std::uint8_t>(MapRecordKind::kPointEntity):
     case static_cast<std::uint8_t>(MapRecordKind::kDuplicator):
-      PutKeyBlock(writer, record.keys);
+      test::PutKeyBlock(writer, record.keys);
       break;
     case static_cast<std::uint8_t>(MapRecordKind::kBrushEntity):
     case static_cast<std::uint8_t>(MapRecordKind::kGroup):
-      PutKeyBlock(writer, record.keys);
+      test::PutKeyBlock(writer, record.keys);
       PutRecordList(writer, record.children);
       break;
     case static_cast<std::uint8_t>(MapRecordKind::kBrush):

@@ -4,7 +4,11 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "mapgen/map_record_writer.h"
+#include "package_file/package_writer.h"
 #include "platform/byte_cursor.h"
+#include "platform/char_arrays.h"
+#include "textures/texture_lump_writer.h"
 #include "support/temp_dir.h"
 
 namespace bldosrt::test {
@@ -59,6 +63,14 @@ PackageBuilder& PackageBuilder::DirectorySize(std::int32_t size) {
 }
 
 Bytes PackageBuilder::Build() const {
+  if (IsWellFormed()) {
+    std::vector<PackageItem> items;
+    for (const Item& item : items_) {
+      items.push_back(PackageItem{item.entry.name, static_cast<EntryType>(item.entry.type), item.data});
+    }
+    return PackageBytes(items);
+  }
+  // A broken package: records and header fields as they were given.
   ByteWriter data;
   std::vector<PackageEntry> directory;
   for (const Item& item : items_) {
@@ -81,6 +93,16 @@ Bytes PackageBuilder::Build() const {
   return file.Take();
 }
 
+bool PackageBuilder::IsWellFormed() const {
+  if (magic_ != "BRLK" || directory_size_ || items_.size() > kMaxPackageEntries) return false;
+  for (const Item& item : items_) {
+    if (item.raw || item.data.empty() || item.entry.type >= kEntryTypeCount || item.entry.name.size() > kEntryNameSize) {
+      return false;
+    }
+  }
+  return true;
+}
+
 void PackageBuilder::WriteTo(const std::string& host_path) const { WriteFile(host_path, Build()); }
 
 Bytes FileDefData(std::string_view content, std::string_view name) {
@@ -99,41 +121,33 @@ Bytes FileLinkData(std::string_view name) {
   return writer.Take();
 }
 
-Bytes MiptexRecord(const Miptex& texture) {
-  ByteWriter writer;
-  writer.PutChars(texture.name, 16);
-  writer.PutU32(texture.width);
-  writer.PutU32(texture.height);
+namespace {
+
+TextureRecord TextureOf(const Miptex& texture) {
+  TextureRecord record;
+  StringToChars(texture.name, record.header.name);
+  record.header.width = texture.width;
+  record.header.height = texture.height;
   const std::uint32_t pixels = texture.width * texture.height;
-  writer.PutU32(40);
-  writer.PutU32(40 + pixels);
-  writer.PutU32(40 + pixels + pixels / 4);
-  writer.PutU32(40 + pixels + pixels / 4 + pixels / 16);
+  record.header.mip_offsets = {40, 40 + pixels, 40 + pixels + pixels / 4, 40 + pixels + pixels / 4 + pixels / 16};
   const std::uint32_t size = pixels * 85 / 64;
-  for (std::uint32_t i = 0; i < size; ++i) writer.PutU8(static_cast<std::uint8_t>(texture.seed + i));
-  return writer.Take();
+  for (std::uint32_t i = 0; i < size; ++i) record.pixels.push_back(static_cast<std::uint8_t>(texture.seed + i));
+  return record;
 }
 
+}  // namespace
+
+Bytes MiptexRecord(const Miptex& texture) { return WriteTextureRecord(TextureOf(texture)); }
+
 Bytes TextureLumpData(const std::vector<Miptex>& textures) {
-  ByteWriter writer;
-  writer.PutI32(static_cast<std::int32_t>(textures.size()));
-  std::vector<Bytes> records;
-  std::int32_t offset = static_cast<std::int32_t>(4 + 4 * textures.size());
-  for (const Miptex& texture : textures) {
-    records.push_back(MiptexRecord(texture));
-    writer.PutI32(offset);
-    offset += static_cast<std::int32_t>(records.back().size());
-  }
-  for (const Bytes& record : records) writer.PutBytes(record);
-  return writer.Take();
+  std::vector<TextureRecord> records;
+  for (const Miptex& texture : textures) records.push_back(TextureOf(texture));
+  return WriteTextureLump(records);
 }
 
 Bytes MapHead(std::string_view name, std::uint8_t skip_flag, std::int32_t header_length) {
   ByteWriter writer;
-  writer.PutI32(header_length);
-  writer.PutChars(name, 8);
-  writer.PutU8(skip_flag);
-  while (static_cast<std::int32_t>(writer.Size()) < header_length) writer.PutU8(0);
+  PutMapHead(writer, name, skip_flag, header_length);
   return writer.Take();
 }
 

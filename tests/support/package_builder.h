@@ -30,6 +30,8 @@ class PackageBuilder {
   PackageBuilder& Magic(std::string magic);
   PackageBuilder& DirectorySize(std::int32_t size);
 
+  // A package that the format holds is written by the package writer; one given broken records
+  // or header fields is put together here as it was told.
   Bytes Build() const;
   void WriteTo(const std::string& host_path) const;
 
@@ -39,6 +41,8 @@ class PackageBuilder {
     Bytes data;
     bool raw = false;
   };
+  bool IsWellFormed() const;
+
   std::vector<Item> items_;
   std::string magic_ = "BRLK";
   std::optional<std::int32_t> directory_size_;
