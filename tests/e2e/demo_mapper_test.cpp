@@ -37,7 +37,7 @@ TEST(DemoMapperSample, TheMappersFolderIsPackedAndPlayed) {
 
   const std::string work = sample + "/quake/BrlkExec";
   const std::string map = ReadText(work + "/maps/keep.map");
-  for (const char* part : {"\"message\" \"The Keep\"", "\"wad\" \"gfx/Brimlock.wad\"", "brick1", "+0lava", "ground1_6"}) {
+  for (const char* part : {"\"message\" \"The Keep\"", "\"wad\" \"gfx/Brimlock.wad\"", "brick1", "+0LAVA", "ground1_6"}) {
     EXPECT_NE(map.find(part), std::string::npos) << part << " in:\n" << map;
   }
   EXPECT_EQ(map.find("mapversion"), std::string::npos);

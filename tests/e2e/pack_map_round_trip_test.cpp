@@ -3,6 +3,7 @@
 // every exact Valve 220 face the same texture coordinates.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 
 #include "e2e/pack_fixture.h"
@@ -51,13 +52,23 @@ struct Compared {
   int other_valve_faces = 0;  // those that did not: the sheared ones
 };
 
+// The run writes a texture name in lower case, an animated one ("+0lava") in upper case, which
+// id's qbsp needs to find its further frames.
+std::string WrittenTextureName(const std::string& source) {
+  std::string name = LowerCased(source);
+  if (name.starts_with('+')) {
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
 void CompareFace(const TextFace& source, const TextFace& written, const std::vector<FacePlane>& written_planes,
                  std::size_t index, Compared& compared) {
   const FacePlane expected = AsWritten(PlaneOf(source));
   const FacePlane got = PlaneOf(written);
   EXPECT_LT(Distance(expected.normal, got.normal), 1e-9);
   EXPECT_NEAR(expected.distance, got.distance, 1e-5);
-  EXPECT_EQ(written.texture, LowerCased(source.texture));
+  EXPECT_EQ(written.texture, WrittenTextureName(source.texture));
   ++compared.faces;
   const StandardNumbers numbers{written.x_offset, written.y_offset, written.rotation, written.x_scale, written.y_scale};
   if (!source.valve) {
