@@ -57,10 +57,9 @@ void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 // A setting's directory as FindInstallDir takes it (a DOS name); none without BL.BAT or a
 // setting.
 std::optional<std::string> SettingDirectoryOf(const std::string& name) {
-  const std::string key = "set " + name + "=";
-  const std::optional<std::string> line = bldosrt::SettingLine(key);
+  const std::optional<std::string> line = bldosrt::SettingLine(name);
   if (!line || line->empty()) return std::nullopt;
-  std::string directory = bldosrt::SettingDirectory(*line, key);
+  std::string directory = bldosrt::SettingDirectory(*line, name);
   bldosrt::DropTrailingSeparator(directory);
   if (directory.empty()) return std::nullopt;
   return directory;
