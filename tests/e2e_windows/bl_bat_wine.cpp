@@ -93,9 +93,9 @@ TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextur
 TEST_F(WindowsBatch, TheAnswerToWhereIsQuakeIsWrittenBackAndTheRestOfTheLoopUsesIt) {
   const std::string sample_batch = ReadText(sample_ + "/BL.BAT");
   std::string batch = sample_batch;
-  const std::size_t setting = batch.find("set QUAKE=");
   const std::string quake = WineName(sample_ + "/quake");
-  batch.replace(setting, std::string("set QUAKE=").size() + quake.size(), "set QUAKE=Z:\\nowhere");
+  const std::string setting = "set \"QUAKE=" + quake + "\"";
+  batch.replace(batch.find(setting), setting.size(), "set QUAKE=Z:\\nowhere");
   WriteFile(sample_ + "/BL.BAT", batch);
   StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
   ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
@@ -168,7 +168,8 @@ TEST_F(WindowsBatch, ABspWithItsTexturesPassesTheCheck) {
 TEST_F(WindowsBatch, TheEngineLineStartsAnotherEngineOfTheQuakeDirectory) {
   std::filesystem::rename(sample_ + "/quake/quake.exe", sample_ + "/quake/quakespasm.exe");
   std::string batch = ReadText(sample_ + "/BL.BAT");
-  batch.replace(batch.find("set ENGINE=\r\n"), 13, "set ENGINE=quakespasm.exe\r\n");
+  const std::string setting = "set \"ENGINE=\"\r\n";
+  batch.replace(batch.find(setting), setting.size(), "set \"ENGINE=quakespasm.exe\"\r\n");
   WriteFile(sample_ + "/BL.BAT", batch);
   WriteFile(sample_ + "/quake/BrlkExec/BrlkExec.cfg", "bind g \"impulse 100\"\r\n");
   const BatchResult result = Batch({"/q", "+map", "castle"});
