@@ -120,6 +120,151 @@ TEST_F(WindowsBatch, TheAnswerToWhereIsQuakeIsWrittenBackAndTheRestOfTheLoopUses
       << shown;
 }
 
+// The shipped BL.BAT names C:\Quake, which is not there: on the first run, without a texture
+// list, the run-time's question comes first, and its answer makes the list, the run and the launch.
+TEST_F(WindowsBatch, TheFirstRunAsksWhereIsQuakeBeforeItMakesTheTextureList) {
+  const std::string texture_list = ReadText(sample_ + "/BLDOSRT.TEX");
+  std::filesystem::remove(sample_ + "/BLDOSRT.TEX");
+  WriteFile(sample_ + "/BL.BAT", ReadText(BLDOSRT_SOURCE_DIR "/dist/windows/BL.BAT"));
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
+  ASSERT_TRUE(Tmux().WaitForText("Where is Quake ?")) << Tmux().CaptureText();
+  ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
+  EXPECT_FALSE(PathExists(sample_ + "/BLDOSRT.TEX"));
+  Tmux().SendText(WineName(sample_ + "/quake"));
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT.TEX"), texture_list);
+  EXPECT_NE(ReadText(sample_ + "/BL.BAT").find("\r\nset \"QUAKE=" + WineName(sample_ + "/quake") + "\"\r\n"),
+            std::string::npos);
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Enter"});
+  // The shipped tool folder is not there either.
+  ASSERT_TRUE(Tmux().WaitForText("Where are the QBSP, VIS and LIGHT utilities ?")) << Tmux().CaptureText();
+  Tmux().SendText(Tools());
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  EXPECT_EQ(Program().Stderr(), "");
+  EXPECT_NE(Tmux().CaptureText(true).find("quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"),
+            std::string::npos)
+      << Tmux().CaptureText(true);
+  EXPECT_FALSE(PathExists(sample_ + "/BLDOSRT~.DIR"));
+}
+
+TEST_F(WindowsBatch, EscAtTheFirstRunsQuestionStopsWithCodeZeroAndMakesNothing) {
+  std::filesystem::remove(sample_ + "/BLDOSRT.TEX");
+  const std::string shipped = ReadText(BLDOSRT_SOURCE_DIR "/dist/windows/BL.BAT");
+  WriteFile(sample_ + "/BL.BAT", shipped);
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
+  ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  EXPECT_EQ(Program().Stderr(), "");
+  EXPECT_FALSE(PathExists(sample_ + "/BLDOSRT.TEX"));
+  EXPECT_FALSE(PathExists(sample_ + "/BLDOSRT~.DIR"));
+  EXPECT_FALSE(PathExists(sample_ + "/quake/BrlkExec/castle.TXT"));
+  EXPECT_EQ(ReadText(sample_ + "/BL.BAT"), shipped);
+}
+
+struct FolderCase {
+  const char* name;
+  const char* folder;  // the Quake folder's name, UTF-8
+  const char* typed;   // what the player types for it
+  const char* setting; // the QUAKE line's folder name as cmd.exe reads it in code page 437
+};
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+class QuakeFolder : public WindowsBatch, public ::testing::WithParamInterface<FolderCase> {
+ protected:
+  // Whatever a Windows folder's name holds, the answer to the question is written back so that
+  // cmd.exe reads that folder, and BL.BAT uses it as one name from the texture list to the launch:
+  // nothing in it runs as a command.
+  void PlayTheWholeLoopIn(const FolderCase& c) {
+    std::filesystem::rename(sample_ + "/quake", sample_ + "/" + c.folder);
+    std::filesystem::remove(sample_ + "/BLDOSRT.TEX");
+    std::string batch = ReadText(sample_ + "/BL.BAT");
+    const std::string setting = "set \"QUAKE=" + WineName(sample_ + "/quake") + "\"";
+    batch.replace(batch.find(setting), setting.size(), "set QUAKE=Z:\\nowhere");
+    WriteFile(sample_ + "/BL.BAT", batch);
+    StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
+    ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
+    Tmux().SendText(WineName(sample_ + "/") + c.typed);
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+    const std::string written = "\r\nset \"QUAKE=" + WineName(sample_ + "/") + c.setting + "\"\r\n";
+    EXPECT_NE(ReadText(sample_ + "/BL.BAT").find(written), std::string::npos) << ReadText(sample_ + "/BL.BAT");
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+    EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+    EXPECT_EQ(Program().Stderr(), "");
+    const std::string shown = Tmux().CaptureText(true);
+    for (const char* line : {"BL: rebuilding castle", "light (stand-in): would light castle.bsp",
+                             "quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"}) {
+      EXPECT_NE(shown.find(line), std::string::npos) << line << " in:\n" << shown;
+    }
+    // The folder's name is shown whole where it is shown; an echo that ran would print the word alone.
+    EXPECT_EQ(("\n" + shown + "\n").find("\nINJECTED\n"), std::string::npos) << shown;
+    EXPECT_TRUE(PathExists(sample_ + "/" + c.folder + "/BrlkExec/maps/castle.bsp"));
+    EXPECT_TRUE(PathExists(sample_ + "/BLDOSRT.TEX"));
+  }
+};
+
+TEST_P(QuakeFolder, IsAnsweredWrittenBackAndUsedThroughTheWholeLoop) { PlayTheWholeLoopIn(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsBatch, QuakeFolder,
+    ::testing::Values(FolderCase{"Ampersand", "quake&echo INJECTED", "quake&echo INJECTED", "quake&echo INJECTED"},
+                      FolderCase{"Caret", "q^x", "q^x", "q^x"},
+                      FolderCase{"Exclamation", "q!x!", "q!x!", "q!x!"},
+                      FolderCase{"Parentheses", "(q) & (echo INJECTED)", "(q) & (echo INJECTED)",
+                                 "(q) & (echo INJECTED)"},
+                      FolderCase{"Blank", "Quake 1", "Quake 1", "Quake 1"},
+                      FolderCase{"UmlautA", "Qu\xC3\xA4ke", "Qu\xC3\xA4ke", "Qu\x84ke"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A "%" is written "%%" between the quotes, which cmd.exe reads as one "%"; wine's cmd.exe expands
+// the value of a variable once more where it is used, so that there "q%x%" becomes "q".
+class QuakeFolderLacks : public QuakeFolder {};
+TEST_P(QuakeFolderLacks, IsAnsweredWrittenBackAndUsedThroughTheWholeLoop) { PlayTheWholeLoopIn(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(WindowsBatch, QuakeFolderLacks,
+                         ::testing::Values(FolderCase{"Percent", "q%x%", "q%x%", "q%%x%%"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// cmd.exe reads BL.BAT in the console's code page: a folder name with ł, in a console whose code
+// page holds it (852, of a Polish system), is written there by hand and used from the texture
+// list to the launch. The locale is made for the test, as few systems carry it.
+TEST_F(WindowsBatch, AFolderNameInTheConsolesCodePageIsUsedThroughTheWholeLoop) {
+  const std::string locales = dir_ / "locales";
+  MakeDirs(locales);
+  ASSERT_EQ(RunProgram({"localedef", "-i", "pl_PL", "-f", "UTF-8", locales + "/pl_PL.UTF-8"}).exit_code, 0)
+      << "localedef needs the locales package";
+  std::filesystem::rename(sample_ + "/quake", sample_ + "/Qu\xC3\xA4ke \xC5\x82");
+  std::filesystem::remove(sample_ + "/BLDOSRT.TEX");
+  std::string batch = ReadText(sample_ + "/BL.BAT");
+  const std::string setting = "set \"QUAKE=" + WineName(sample_ + "/quake") + "\"";
+  // ä and ł in code page 852.
+  batch.replace(batch.find(setting), setting.size(), "set \"QUAKE=" + WineName(sample_ + "/Qu\x84ke \x88") + "\"");
+  WriteFile(sample_ + "/BL.BAT", batch);
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_, {"LOCPATH=" + locales, "LC_ALL=pl_PL.UTF-8"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  EXPECT_EQ(Program().Stderr(), "");
+  EXPECT_NE(Tmux().CaptureText(true).find("quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"),
+            std::string::npos)
+      << Tmux().CaptureText(true);
+  EXPECT_TRUE(PathExists(sample_ + "/Qu\xC3\xA4ke \xC5\x82/BrlkExec/maps/castle.bsp"));
+  EXPECT_TRUE(PathExists(sample_ + "/BLDOSRT.TEX"));
+  EXPECT_EQ(ReadText(sample_ + "/BL.BAT"), batch);
+}
+
 TEST_F(WindowsBatch, TheExitLineRebuildsEachMapAndLaunchesTheEngineInTheQuakeDirectory) {
   const BatchResult result = Batch({"/b", "castle", "/q", "+map", "castle"});
   EXPECT_EQ(result.exit_code, 0) << result.errors;
