@@ -106,7 +106,7 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
   // The working directory itself is deleted and made again; the Quake directory that holds it
   // stays, so its lock stands for the working directory's.
   LockOrEnd(locks, run.QuakeDirectory, "the working directory " + WorkDirectory(run.QuakeDirectory));
-  ClearDirectory(WorkDirectory(run.QuakeDirectory));
+  ClearDirectory(run.console, WorkDirectory(run.QuakeDirectory));
   ProcessPackages(run);
   BrowseLog(run.console, true);
   EditKeyBindings(run.console, run.BindingList, WorkPath(run.QuakeDirectory, "BrlkExec.cfg"));

@@ -2,14 +2,17 @@
 
 #include "install/work_path.h"
 #include "platform/dos_files.h"
+#include "platform/host_text.h"
 #include "platform/io_error.h"
 
 namespace bldosrt {
 
-void ClearDirectory(const std::string& path) {
+void ClearDirectory(Console& console, const std::string& path) {
   // The old working directory holds host names that nothing checked (an older run, the player):
   // they are removed as they stand, never mapped as DOS names again.
-  RemoveDirectoryTree(path.substr(0, path.size() - 1));
+  for (const std::string& left : RemoveDirectoryTree(path.substr(0, path.size() - 1))) {
+    LogLine(console, "Not deleted, no name of this system : " + HostTextToDos(left).text, log_attr::kWarning);
+  }
 }
 
 void RemoveTempTextures(const RunContext& run, RunState& state) {
