@@ -1,8 +1,10 @@
 // bldosrt-lookup: answers bl's questions about the player's installation with the run-time's own
 // code, so that bl finds every file as bldosrt does (letter case ignored, "\" and "/" alike, the
 // same BL.BAT reading) and never keeps a second set of rules in the shell.
-// On Windows BL.BAT asks it one question: whether a rebuilt map got its textures.
+// On Windows BL.BAT asks it the question before the texture list, whether a rebuilt map got its
+// textures, and to hold the run locks for it while it runs (lock, release).
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "platform/host_text.h"
 #include "platform/io_error.h"
 #include "platform/player_terminal.h"
+#include "platform/run_lease.h"
 #include "screen/end_run_request.h"
 #include "textures/rebuilt_textures.h"
 
@@ -34,6 +37,8 @@ constexpr const char* kUsage =
     "       bldosrt-lookup path NAME\n"
     "       bldosrt-lookup package NAME\n"
     "       bldosrt-lookup rebuilt-textures BSP WAD\n"
+    "       bldosrt-lookup lock DIR...\n"
+    "       bldosrt-lookup release CODE DIR...\n"
     "\n"
     "Answers bl's questions about the installation as the Brimlock run-time bldosrt would, from\n"
     "the directory that holds BL.BAT:\n"
@@ -45,7 +50,11 @@ constexpr const char* kUsage =
     "  path NAME          the path of a DOS name (letter case ignored); exit 1 when none exists\n"
     "  package NAME       the package file that bldosrt opens for the name; exit 1 when none\n"
     "  rebuilt-textures   exit 1, with a count, when the BSP that a map tool rebuilt left texture\n"
-    "                     slots empty for the textures of WAD (the tool did not find the WAD)\n";
+    "                     slots empty for the textures of WAD (the tool did not find the WAD)\n"
+    "  lock DIR...        Windows: holds the run locks of the directories for the cmd.exe that\n"
+    "                     runs BL.BAT, which the run-time it starts takes over; exit 2, with one\n"
+    "                     line, when another run is using one of them\n"
+    "  release CODE DIR.. Windows: lets the locks of lock go; exits with CODE\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -133,6 +142,25 @@ int RebuiltTextures(const std::string& bsp_path, const std::string& wad_path) {
   return 1;
 }
 
+std::vector<std::string> DirectoriesOf(const std::vector<std::string>& arguments, std::size_t first) {
+  std::vector<std::string> directories;
+  for (std::size_t i = first; i < arguments.size(); ++i) directories.push_back(bldosrt::HostDirectoryName(arguments[i]));
+  return directories;
+}
+
+// A second BL.BAT says so in one line and touches nothing.
+int Lock(const std::vector<std::string>& arguments) {
+  const bldosrt::Lease lease = bldosrt::LeaseRunLocks(DirectoriesOf(arguments, 1));
+  if (lease.result != bldosrt::LeaseResult::kRefused) return 0;
+  std::fprintf(stderr, "BL: another run is using %s\n", lease.refused.c_str());
+  return 2;
+}
+
+int Release(const std::vector<std::string>& arguments) {
+  bldosrt::ReleaseRunLocks(DirectoriesOf(arguments, 2));
+  return std::atoi(arguments[1].c_str());
+}
+
 int Dispatch(const std::vector<std::string>& arguments) {
   if (arguments.empty()) return Usage();
   const std::string& command = arguments[0];
@@ -145,6 +173,10 @@ int Dispatch(const std::vector<std::string>& arguments) {
   if (command == "path" && arguments.size() == 2) return Path(arguments[1]);
   if (command == "package" && arguments.size() == 2) return Package(arguments[1]);
   if (command == "rebuilt-textures" && arguments.size() == 3) return RebuiltTextures(arguments[1], arguments[2]);
+  if (command == "lock" && arguments.size() >= 2) return Lock(arguments);
+  if (command == "release" && arguments.size() >= 2) return Release(arguments);
+  // The holder that lock starts, this same program.
+  if (command == "hold-run" && arguments.size() >= 2) return bldosrt::ServeLease(arguments);
   return Usage();
 }
 

@@ -28,11 +28,12 @@ rem Back from the question before the texture list (see :ask_quake): an empty an
 if not exist BLDOSRT~.DIR goto :arguments
 for %%d in (BLDOSRT~.DIR) do set "answer_size=%%~zd"
 del BLDOSRT~.DIR
-if "%answer_size%"=="0" exit /b 0
+if "%answer_size%"=="0" "%lookup%" release 0 . "%QUAKE%" & exit /b 0
 :arguments
 if "%~1"=="" goto :usage
 if "%~1"=="/?" goto :help
-if /i "%~1"=="/stop" exit /b 0
+if /i "%~1"=="/stop" if not exist "%lookup%" exit /b 0
+if /i "%~1"=="/stop" goto :exit_line
 if /i "%~1"=="/b" goto :exit_line
 if /i "%~1"=="/q" goto :exit_line
 
@@ -42,9 +43,15 @@ if errorlevel 1 exit /b 2
 set "runtime=%here%\bldosrt.exe"
 set "lister=%here%\bldosrt-texture-list.exe"
 if not exist "%runtime%" goto :no_runtime
-if exist BLDOSRT.TEX goto :start_runtime
-if not exist "%lister%" goto :no_lister
 if not exist "%lookup%" goto :no_lookup
+if not exist BLDOSRT.TEX if not exist "%lister%" goto :no_lister
+rem From here until the engine has exited, or BL.BAT has stopped, bldosrt-lookup.exe holds the
+rem run locks of the current folder and of the Quake folder for this cmd.exe (the run-time that it
+rem starts takes them over): a second BL.BAT says in one line that another run is using them,
+rem and ends with code 2 before it touches anything. Every way out lets them go (release).
+"%lookup%" lock . "%QUAKE%"
+if errorlevel 1 exit /b 2
+if exist BLDOSRT.TEX goto :start_runtime
 rem The texture list is made from the Quake folder that the run-time accepts: when QUAKE names
 rem no folder with quake.exe, the run-time's own question "Where is Quake ?" comes first.
 if not exist "%QUAKE%\quake.exe" goto :ask_quake
@@ -55,10 +62,11 @@ if errorlevel 1 goto :no_texture_list
 rem The run-time runs as the second line of BLDOSRT~.BAT, which BL.BAT hands over to: it appends
 rem the exit line there, which cmd.exe runs next, as it stands, and BL.BAT starts again with the
 rem line's arguments. Meanwhile BL.BAT is not running, so that the run-time can rewrite it. When
-rem the run-time writes no exit line, its exit code is the batch's.
+rem the run-time fails it writes no exit line: the locks go, and its exit code is the batch's.
 echo @echo off> BLDOSRT~.BAT
 if errorlevel 1 goto :no_exit_batch
 >> BLDOSRT~.BAT echo "%runtime%" %*
+>> BLDOSRT~.BAT echo if errorlevel 1 "%lookup%" release %%errorlevel%%
 BLDOSRT~.BAT
 
 rem bldosrt-lookup.exe asks the question as the run-time does and writes the answer into BL.BAT,
@@ -73,8 +81,17 @@ if errorlevel 1 goto :no_exit_batch
 BLDOSRT~.BAT
 
 rem The arguments of the exit line: /b NAME for each map to rebuild, then /q and the engine's
-rem arguments; or /stop.
+rem arguments; or /stop. The locks are this cmd.exe's already when the run-time wrote the line.
 :exit_line
+if not exist "%lookup%" goto :no_lookup
+"%lookup%" lock . "%QUAKE%"
+if errorlevel 1 exit /b 2
+call :play_exit_line %*
+set "status=%errorlevel%"
+"%lookup%" release %status% . "%QUAKE%"
+exit /b %status%
+
+:play_exit_line
 set "rebuilds="
 set "launch="
 set "engine_arguments="
@@ -243,9 +260,11 @@ for %%d in ("%here%") do >&2 echo BL: no bldosrt-texture-list.exe in %%~d
 exit /b 1
 :no_texture_list
 >&2 echo BL: BLDOSRT.TEX not made: set QUAKE= in BL.BAT to the Quake folder whose id1 holds Quake's maps
+"%lookup%" release 1 . "%QUAKE%"
 exit /b 1
 :no_exit_batch
 for %%d in ("%CD%") do >&2 echo BL: cannot write BLDOSRT~.BAT in %%~d
+"%lookup%" release 1 . "%QUAKE%"
 exit /b 1
 
 :help

@@ -71,9 +71,11 @@ TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextur
   ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
   EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
   EXPECT_EQ(Program().Stderr(), "");
-  // The run-time's line, which BL.BAT wrote, and the exit line, which the run-time appended.
-  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT~.BAT"), "@echo off\r\n\"" + WineName(sample_) +
-                                                     "\\bldosrt.exe\" castle\r\nBL.BAT /b castle /q +map castle\r\n");
+  // The run-time's line and the release of the locks when it fails, which BL.BAT wrote, and the
+  // exit line, which the run-time appended.
+  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT~.BAT"),
+            "@echo off\r\n\"" + WineName(sample_) + "\\bldosrt.exe\" castle\r\nif errorlevel 1 \"" + WineName(sample_) +
+                "\\bldosrt-lookup.exe\" release %errorlevel%\r\nBL.BAT /b castle /q +map castle\r\n");
   const std::string shown = Tmux().CaptureText(true);
   for (const char* line :
        {"BL: rebuilding castle", "qbsp (stand-in): would compile castle.map into castle.bsp",
@@ -264,6 +266,62 @@ TEST_F(WindowsBatch, AFolderNameInTheConsolesCodePageIsUsedThroughTheWholeLoop) 
   EXPECT_TRUE(PathExists(sample_ + "/BLDOSRT.TEX"));
   EXPECT_EQ(ReadText(sample_ + "/BL.BAT"), batch);
 }
+
+struct SecondRunCase {
+  const char* name;
+  std::vector<std::string> keys;  // sent to the first run before the second starts
+  const char* shown;              // what the first run shows then; empty: the engine's prompt
+};
+void PrintTo(const SecondRunCase& c, std::ostream* out) { *out << c.name; }
+
+class SecondBatch : public WindowsBatch, public ::testing::WithParamInterface<SecondRunCase> {};
+
+// From the start of BL.BAT until the engine has exited, the folders are the first run's: a second
+// BL.BAT in the same folder says so in one line and ends with code 2, touching nothing. The engine
+// here is a cmd.exe of its own, which waits in the console until it is told to exit.
+TEST_P(SecondBatch, IsRefusedInOneLineUntilTheEngineHasExited) {
+  const SecondRunCase& c = GetParam();
+  std::string batch = ReadText(sample_ + "/BL.BAT");
+  const std::string setting = "set \"ENGINE=\"\r\n";
+  batch.replace(batch.find(setting), setting.size(), "set \"ENGINE=C:\\windows\\system32\\cmd.exe\"\r\n");
+  WriteFile(sample_ + "/BL.BAT", batch);
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+  const std::string engine_prompt = WineName(sample_ + "/quake") + ">";
+  Tmux().SendKeys(c.keys);
+  ASSERT_TRUE(Tmux().WaitForText(*c.shown != '\0' ? std::string(c.shown) : engine_prompt)) << Tmux().CaptureText();
+  const std::string exit_batch = ReadText(sample_ + "/BLDOSRT~.BAT");
+  const std::string map = ReadText(sample_ + "/quake/BrlkExec/maps/castle.map");
+
+  const BatchResult second = Batch({"armoury"});
+  EXPECT_EQ(second.exit_code, 2);
+  EXPECT_EQ(second.output, "");
+  EXPECT_EQ(second.errors, "BL: another run is using " + WineName(sample_) + "\n");
+  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT~.BAT"), exit_batch);
+  EXPECT_EQ(ReadText(sample_ + "/quake/BrlkExec/maps/castle.map"), map);
+  EXPECT_FALSE(PathExists(sample_ + "/quake/BrlkExec/armoury.TXT"));
+
+  // The first run goes on to the engine, and ends when it exits.
+  if (c.keys.empty()) {
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText(engine_prompt)) << Tmux().CaptureText();
+  }
+  Tmux().SendText("exit");
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  // Then the folders are free again.
+  const BatchResult after = Batch({"/stop"});
+  EXPECT_EQ(after.exit_code, 0) << after.errors;
+  EXPECT_EQ(after.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsBatch, SecondBatch,
+                         ::testing::Values(SecondRunCase{"WhileTheRunTimeWaits", {}, "Enter  GO !"},
+                                           SecondRunCase{"WhileTheEngineRuns", {"Enter", "Enter"}, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsBatch, TheExitLineRebuildsEachMapAndLaunchesTheEngineInTheQuakeDirectory) {
   const BatchResult result = Batch({"/b", "castle", "/q", "+map", "castle"});
