@@ -15,6 +15,7 @@
 #include "platform/streams.h"
 #include "screen/end_run_request.h"
 #include "support/fault_sandbox.h"
+#include "support/batch_settings.h"
 #include "support/host_system.h"
 #include "support/log_text.h"
 #include "support/package_builder.h"
@@ -25,15 +26,8 @@ namespace {
 
 using test::ReadText;
 using test::WriteFile;
+using test::WrittenSetting;
 
-// The setting line that a rewrite writes for a directory: for cmd.exe quoted, with "%" doubled
-// inside; for bl as it stands.
-std::string WrittenSetting(const std::string& name, const std::string& directory) {
-  if (!test::Host().cmd_batch_files) return "set " + name + "=" + directory;
-  std::string escaped;
-  for (const char c : directory) escaped += c == '%' ? std::string("%%") : std::string(1, c);
-  return "set \"" + name + "=" + escaped + "\"";
-}
 
 class InstallDirTest : public ::testing::Test {
  protected:
