@@ -57,12 +57,12 @@ void ExtractHostile(benchmark::State& state, const test::Bytes& package) {
   DiskUse use;
   for (auto _ : state) {
     state.PauseTiming();
-    ClearDirectory(dir / "quake/BrlkExec/");
     MemoryTerminal terminal;
     terminal.PushKeys({27});
     Crt crt(terminal);
     Console console(crt);
     InitScreen(console);
+    ClearDirectory(console, dir / "quake/BrlkExec/");
     auto run = std::make_unique<RunContext>(console);
     run->QuakeDirectory = dir / "quake";
     RunState run_state;

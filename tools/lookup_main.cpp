@@ -1,8 +1,10 @@
 // bldosrt-lookup: answers bl's questions about the player's installation with the run-time's own
 // code, so that bl finds every file as bldosrt does (letter case ignored, "\" and "/" alike, the
 // same BL.BAT reading) and never keeps a second set of rules in the shell.
-// On Windows BL.BAT asks it one question: whether a rebuilt map got its textures.
+// On Windows BL.BAT asks it the question before the texture list, whether a rebuilt map got its
+// textures, and to hold the run locks for it while it runs (lock, release).
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -21,6 +23,7 @@
 #include "platform/host_text.h"
 #include "platform/io_error.h"
 #include "platform/player_terminal.h"
+#include "platform/run_lease.h"
 #include "platform/run_lock.h"
 #include "screen/end_run_request.h"
 #include "textures/rebuilt_textures.h"
@@ -35,7 +38,9 @@ constexpr const char* kUsage =
     "       bldosrt-lookup path NAME\n"
     "       bldosrt-lookup package NAME\n"
     "       bldosrt-lookup rebuilt-textures BSP WAD\n"
-    "       bldosrt-lookup lock DESCRIPTOR\n"
+    "       bldosrt-lookup lock-inherited DESCRIPTOR\n"
+    "       bldosrt-lookup lock DIR...\n"
+    "       bldosrt-lookup release CODE DIR...\n"
     "\n"
     "Answers bl's questions about the installation as the Brimlock run-time bldosrt would, from\n"
     "the directory that holds BL.BAT:\n"
@@ -50,9 +55,14 @@ constexpr const char* kUsage =
     "  rebuilt-textures   exit 1, with a count and the first name, when textures that the faces\n"
     "                     of the BSP that a map tool rebuilt use are missing for the textures of\n"
     "                     WAD (the tool did not find the WAD); slots that no face uses do not count\n"
-    "  lock DESCRIPTOR    lock the directory that the caller holds open on DESCRIPTOR as bldosrt\n"
+    "  lock-inherited DESCRIPTOR\n"
+    "                     lock the directory that the caller holds open on DESCRIPTOR as bldosrt\n"
     "                     locks it, for as long as the caller keeps it open; exit 1 when another\n"
-    "                     run holds it\n";
+    "                     run holds it\n"
+    "  lock DIR...        Windows: holds the run locks of the directories for the cmd.exe that\n"
+    "                     runs BL.BAT, which the run-time it starts takes over; exit 2, with one\n"
+    "                     line, when another run is using one of them\n"
+    "  release CODE DIR.. Windows: lets the locks of lock go; exits with CODE\n";
 
 int Usage() {
   std::fputs(kUsage, stderr);
@@ -65,19 +75,9 @@ void PrintLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
 // setting. cmd.exe's quoted form `set "QUAKE=C:\Games\Quake"` counts too, without its quotes,
 // when BL.BAT holds no plain `set QUAKE=` line.
 std::optional<std::string> SettingDirectoryOf(const std::string& name) {
-  const std::string key = "set " + name + "=";
-  const std::string quoted_key = "set \"" + name + "=";
-  std::optional<std::string> line = bldosrt::SettingLine(key);
-  std::string directory;
-  if (line && !line->empty()) {
-    directory = bldosrt::SettingDirectory(*line, key);
-  } else {
-    line = bldosrt::SettingLine(quoted_key);
-    if (!line || line->empty()) return std::nullopt;
-    directory = bldosrt::SettingDirectory(*line, quoted_key);
-    const std::size_t quote = directory.rfind('"');
-    if (quote != std::string::npos) directory.erase(quote);
-  }
+  const std::optional<std::string> line = bldosrt::SettingLine(name);
+  if (!line || line->empty()) return std::nullopt;
+  std::string directory = bldosrt::SettingDirectory(*line, name);
   bldosrt::DropTrailingSeparator(directory);
   if (directory.empty()) return std::nullopt;
   return directory;
@@ -158,11 +158,30 @@ int RebuiltTextures(const std::string& bsp_path, const std::string& wad_path) {
 }
 
 // bl keeps the descriptor open for its whole run; the lock taken here stays with it.
-int Lock(const std::string& descriptor) {
+int LockInherited(const std::string& descriptor) {
   if (descriptor.empty() || descriptor.size() > 3 || descriptor.find_first_not_of("0123456789") != std::string::npos) {
     return Usage();
   }
   return bldosrt::LockInheritedDirectory(std::stoi(descriptor)) ? 0 : 1;
+}
+
+std::vector<std::string> DirectoriesOf(const std::vector<std::string>& arguments, std::size_t first) {
+  std::vector<std::string> directories;
+  for (std::size_t i = first; i < arguments.size(); ++i) directories.push_back(bldosrt::HostDirectoryName(arguments[i]));
+  return directories;
+}
+
+// A second BL.BAT says so in one line and touches nothing.
+int Lock(const std::vector<std::string>& arguments) {
+  const bldosrt::Lease lease = bldosrt::LeaseRunLocks(DirectoriesOf(arguments, 1));
+  if (lease.result != bldosrt::LeaseResult::kRefused) return 0;
+  std::fprintf(stderr, "BL: another run is using %s\n", lease.refused.c_str());
+  return 2;
+}
+
+int Release(const std::vector<std::string>& arguments) {
+  bldosrt::ReleaseRunLocks(DirectoriesOf(arguments, 2));
+  return std::atoi(arguments[1].c_str());
 }
 
 int Dispatch(const std::vector<std::string>& arguments) {
@@ -177,7 +196,11 @@ int Dispatch(const std::vector<std::string>& arguments) {
   if (command == "path" && arguments.size() == 2) return Path(arguments[1]);
   if (command == "package" && arguments.size() == 2) return Package(arguments[1]);
   if (command == "rebuilt-textures" && arguments.size() == 3) return RebuiltTextures(arguments[1], arguments[2]);
-  if (command == "lock" && arguments.size() == 2) return Lock(arguments[1]);
+  if (command == "lock-inherited" && arguments.size() == 2) return LockInherited(arguments[1]);
+  if (command == "lock" && arguments.size() >= 2) return Lock(arguments);
+  if (command == "release" && arguments.size() >= 2) return Release(arguments);
+  // The holder that lock starts, this same program.
+  if (command == "hold-run" && arguments.size() >= 2) return bldosrt::ServeLease(arguments);
   return Usage();
 }
 

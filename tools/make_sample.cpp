@@ -140,10 +140,10 @@ std::string WindowsBatch(const std::string& quake, const std::string& tools) {
     std::size_t end = shipped.find('\n', start);
     end = end == std::string::npos ? shipped.size() : end + 1;
     const std::string line = shipped.substr(start, end - start);
-    if (line.starts_with("set QUAKE=")) {
-      batch += "set QUAKE=" + WineDirectory(quake) + "\r\n";
-    } else if (line.starts_with("set TOOLDIR=")) {
-      batch += "set TOOLDIR=" + WineDirectory(tools) + "\r\n";
+    if (line.starts_with("set \"QUAKE=")) {
+      batch += "set \"QUAKE=" + WineDirectory(quake) + "\"\r\n";
+    } else if (line.starts_with("set \"TOOLDIR=")) {
+      batch += "set \"TOOLDIR=" + WineDirectory(tools) + "\"\r\n";
     } else {
       batch += line;
     }

@@ -7,23 +7,33 @@ rem and run it from there.
 rem
 rem bldosrt.exe reads the QUAKE and TOOLDIR lines below and writes a corrected directory back
 rem when it has to ask for one. ENGINE names the engine to start instead of quake.exe: a program
-rem in the Quake folder (quakespasm.exe, ironwail.exe, ...) or a full path.
+rem in the Quake folder (quakespasm.exe, ironwail.exe, ...) or a full path. Keep the quotes of
+rem set "NAME=VALUE": between them every character of a folder name stands as it is, except the
+rem percent sign, which is written twice. cmd.exe reads this file in the console's code page, and
+rem bldosrt.exe writes the folders in that code page too (chcp shows it; chcp 65001 is UTF-8).
 rem
 rem Exit codes: 0 the level was played or the player stopped; 1 a rebuild or the launch failed, or
 rem a program it needs is missing; 2 a usage error; any other code is the run-time's own.
 setlocal EnableExtensions DisableDelayedExpansion
-set QUAKE=C:\Quake
-set TOOLDIR=C:\Quake\tools
-set ENGINE=
+set "QUAKE=C:\Quake"
+set "TOOLDIR=C:\Quake\tools"
+set "ENGINE="
 
 if "%QUAKE:~-1%"=="\" set "QUAKE=%QUAKE:~0,-1%"
 if "%TOOLDIR:~-1%"=="\" set "TOOLDIR=%TOOLDIR:~0,-1%"
 set "here=%~dp0"
 set "here=%here:~0,-1%"
 set "lookup=%here%\bldosrt-lookup.exe"
+rem Back from the question before the texture list (see :ask_quake): an empty answer is Esc.
+if not exist BLDOSRT~.DIR goto :arguments
+for %%d in (BLDOSRT~.DIR) do set "answer_size=%%~zd"
+del BLDOSRT~.DIR
+if "%answer_size%"=="0" "%lookup%" release 0 . "%QUAKE%" & exit /b 0
+:arguments
 if "%~1"=="" goto :usage
 if "%~1"=="/?" goto :help
-if /i "%~1"=="/stop" exit /b 0
+if /i "%~1"=="/stop" if not exist "%lookup%" exit /b 0
+if /i "%~1"=="/stop" goto :exit_line
 if /i "%~1"=="/b" goto :exit_line
 if /i "%~1"=="/q" goto :exit_line
 
@@ -33,8 +43,18 @@ if errorlevel 1 exit /b 2
 set "runtime=%here%\bldosrt.exe"
 set "lister=%here%\bldosrt-texture-list.exe"
 if not exist "%runtime%" goto :no_runtime
+if not exist "%lookup%" goto :no_lookup
+if not exist BLDOSRT.TEX if not exist "%lister%" goto :no_lister
+rem From here until the engine has exited, or BL.BAT has stopped, bldosrt-lookup.exe holds the
+rem run locks of the current folder and of the Quake folder for this cmd.exe (the run-time that it
+rem starts takes them over): a second BL.BAT says in one line that another run is using them,
+rem and ends with code 2 before it touches anything. Every way out lets them go (release).
+"%lookup%" lock . "%QUAKE%"
+if errorlevel 1 exit /b 2
 if exist BLDOSRT.TEX goto :start_runtime
-if not exist "%lister%" goto :no_lister
+rem The texture list is made from the Quake folder that the run-time accepts: when QUAKE names
+rem no folder with quake.exe, the run-time's own question "Where is Quake ?" comes first.
+if not exist "%QUAKE%\quake.exe" goto :ask_quake
 "%lister%" "%QUAKE%"
 if errorlevel 1 goto :no_texture_list
 
@@ -42,15 +62,36 @@ if errorlevel 1 goto :no_texture_list
 rem The run-time runs as the second line of BLDOSRT~.BAT, which BL.BAT hands over to: it appends
 rem the exit line there, which cmd.exe runs next, as it stands, and BL.BAT starts again with the
 rem line's arguments. Meanwhile BL.BAT is not running, so that the run-time can rewrite it. When
-rem the run-time writes no exit line, its exit code is the batch's.
+rem the run-time fails it writes no exit line: the locks go, and its exit code is the batch's.
 echo @echo off> BLDOSRT~.BAT
 if errorlevel 1 goto :no_exit_batch
 >> BLDOSRT~.BAT echo "%runtime%" %*
+>> BLDOSRT~.BAT echo if errorlevel 1 "%lookup%" release %%errorlevel%%
+BLDOSRT~.BAT
+
+rem bldosrt-lookup.exe asks the question as the run-time does and writes the answer into BL.BAT,
+rem which cmd.exe must not be reading meanwhile: BL.BAT hands over to BLDOSRT~.BAT, which asks
+rem and then starts BL.BAT again with the same names. The answer goes to BLDOSRT~.DIR, which Esc
+rem at the question leaves empty: BL.BAT then stops.
+:ask_quake
+echo @echo off> BLDOSRT~.BAT
+if errorlevel 1 goto :no_exit_batch
+>> BLDOSRT~.BAT echo "%lookup%" quake-directory ^> BLDOSRT~.DIR
+>> BLDOSRT~.BAT echo BL.BAT %*
 BLDOSRT~.BAT
 
 rem The arguments of the exit line: /b NAME for each map to rebuild, then /q and the engine's
-rem arguments; or /stop.
+rem arguments; or /stop. The locks are this cmd.exe's already when the run-time wrote the line.
 :exit_line
+if not exist "%lookup%" goto :no_lookup
+"%lookup%" lock . "%QUAKE%"
+if errorlevel 1 exit /b 2
+call :play_exit_line %*
+set "status=%errorlevel%"
+"%lookup%" release %status% . "%QUAKE%"
+exit /b %status%
+
+:play_exit_line
 set "rebuilds="
 set "launch="
 set "engine_arguments="
@@ -93,7 +134,10 @@ set "engine_program=%QUAKE%\%ENGINE%"
 if exist "%engine_program%" goto :rebuild
 set "engine_program=%ENGINE%"
 if exist "%engine_program%" goto :rebuild
->&2 echo BL: no %ENGINE% in %QUAKE% (set ENGINE= in BL.BAT may name the engine)
+rem Folder names are printed through a for variable, which cmd.exe never reads as syntax.
+for %%q in ("%QUAKE%") do for %%e in ("%ENGINE%") do (
+  >&2 echo BL: no %%~e in %%~q ^(set ENGINE= in BL.BAT may name the engine^)
+)
 exit /b 1
 
 rem qbsp finds the map's WAD (its key "gfx/Brimlock.wad") beside the .map in the ericw-tools
@@ -129,7 +173,7 @@ if errorlevel 1 exit /b 1
 set "status=%errorlevel%"
 popd
 if "%status%"=="0" exit /b 0
->&2 echo BL: %engine_program% ended with exit code %status%
+for %%e in ("%engine_program%") do >&2 echo BL: %%~e ended with exit code %status%
 exit /b 1
 
 :rebuild_each
@@ -159,15 +203,17 @@ if errorlevel 1 exit /b 1
 exit /b %errorlevel%
 
 rem A BSP whose texture slots stayed empty for the textures of the level's WAD is a failed rebuild,
-rem not a level to launch: one line names the map. cmd.exe keeps no exit code of a program whose
-rem output it reads, so bldosrt-lookup.exe is asked once for the verdict and once for the count.
+rem not a level to launch: one line names the map. The count comes through a file beside the map,
+rem as a command's output read by for /f would be parsed by cmd.exe again, folder names included.
 :check_textures
 if not exist %1.bsp exit /b 0
 set "wad=%QUAKE%\BrlkExec\gfx\Brimlock.wad"
-"%lookup%" rebuilt-textures %1.bsp "%wad%" >nul
-if not errorlevel 1 exit /b 0
+"%lookup%" rebuilt-textures %1.bsp "%wad%" > %1.slots
+set "verdict=%errorlevel%"
 set "empty_slots="
-for /f "delims=" %%e in ('""%lookup%" rebuilt-textures %1.bsp "%wad%" 2>nul"') do set "empty_slots=%%e"
+set /p empty_slots=< %1.slots
+del %1.slots
+if "%verdict%"=="0" exit /b 0
 >&2 echo BL: rebuilding %1 failed: %empty_slots%, qbsp did not find gfx/Brimlock.wad
 exit /b 1
 
@@ -181,13 +227,13 @@ if not exist "%package%" goto :no_package
 shift
 goto :check_packages
 :no_package
->&2 echo BL: no package %package% in %CD%
+for %%p in ("%package%") do for %%d in ("%CD%") do >&2 echo BL: no package %%~p in %%~d
 exit /b 1
 
 rem A tool from the tool directory; one line names it when it is missing.
 :need_tool
 if exist "%TOOLDIR%\%1.exe" exit /b 0
->&2 echo BL: no %1.exe in %TOOLDIR%
+for %%d in ("%TOOLDIR%") do >&2 echo BL: no %1.exe in %%~d
 exit /b 1
 
 rem A map name from the exit line: only letters, digits, "_", "-" and ".", as the run-time allows.
@@ -204,19 +250,21 @@ exit /b 1
 exit /b 1
 
 :no_runtime
->&2 echo BL: no bldosrt.exe in %here%
+for %%d in ("%here%") do >&2 echo BL: no bldosrt.exe in %%~d
 exit /b 1
 :no_lookup
->&2 echo BL: no bldosrt-lookup.exe in %here%
+for %%d in ("%here%") do >&2 echo BL: no bldosrt-lookup.exe in %%~d
 exit /b 1
 :no_lister
->&2 echo BL: no bldosrt-texture-list.exe in %here%
+for %%d in ("%here%") do >&2 echo BL: no bldosrt-texture-list.exe in %%~d
 exit /b 1
 :no_texture_list
 >&2 echo BL: BLDOSRT.TEX not made: set QUAKE= in BL.BAT to the Quake folder whose id1 holds Quake's maps
+"%lookup%" release 1 . "%QUAKE%"
 exit /b 1
 :no_exit_batch
->&2 echo BL: cannot write BLDOSRT~.BAT in %CD%
+for %%d in ("%CD%") do >&2 echo BL: cannot write BLDOSRT~.BAT in %%~d
+"%lookup%" release 1 . "%QUAKE%"
 exit /b 1
 
 :help
@@ -234,10 +282,11 @@ echo then does what it asks: rebuilds the maps with qbsp, vis and light and star
 echo level, or stops. Run it from the folder that holds BL.BAT, bldosrt.exe and the packages.
 echo.
 echo BL.BAT holds the settings:
-echo   set QUAKE=DIR      the Quake folder, with id1 and quake.exe
-echo   set TOOLDIR=DIR    the folder of qbsp.exe, vis.exe and light.exe
-echo   set ENGINE=NAME    the engine to start instead of quake.exe (quakespasm.exe, ...)
-echo When QUAKE or TOOLDIR names no such folder, bldosrt.exe asks for it and writes the answer back.
+echo   set "QUAKE=DIR"      the Quake folder, with id1 and quake.exe
+echo   set "TOOLDIR=DIR"    the folder of qbsp.exe, vis.exe and light.exe
+echo   set "ENGINE=NAME"    the engine to start instead of quake.exe (quakespasm.exe, ...)
+echo When QUAKE or TOOLDIR names no such folder, bldosrt.exe asks for it and writes the answer back
+echo (a %% in a folder's name is written %%%% between the quotes).
 echo BLDOSRT.TEX, the texture list, is made from the Quake folder's maps when it is missing.
 echo.
 echo Example:

@@ -157,7 +157,7 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
   // The working directory itself is deleted and made again; the Quake directory that holds it
   // stays, so its lock stands for the working directory's.
   LockOrEnd(locks, run.QuakeDirectory, "the working directory " + WorkDirectory(run.QuakeDirectory));
-  ClearWorkDirectory(run.QuakeDirectory);
+  ClearWorkDirectory(run.console, run.QuakeDirectory);
   CheckWorkDirectory(run.QuakeDirectory);
   const EngineFiles engine_files = ListEngineFiles(run.QuakeDirectory);
   try {

@@ -5,6 +5,7 @@
 
 #include "install/host_input.h"
 #include "install/names.h"
+#include "platform/batch_setting.h"
 #include "platform/dos_files.h"
 #include "platform/engine_setting.h"
 #include "platform/host_text.h"
@@ -43,21 +44,19 @@ std::vector<std::string> ReadBatchLines(ReadStream& input, const char* name) {
   return lines;
 }
 
-bool IsSettingLine(std::string_view line, std::string_view key) { return line.substr(0, key.size()) == key; }
+bool IsSettingLine(std::string_view line, std::string_view name) { return SplitSettingLine(line, name).has_value(); }
 
-std::string ReadSetting(Console& console, std::string_view key) {
-  const std::optional<std::string> line = SettingLine(key);
+std::string ReadSetting(Console& console, std::string_view name) {
+  const std::optional<std::string> line = SettingLine(name);
   if (!line) FatalError(console, "File not found : BL.BAT");
   if (line->empty()) return {};
-  return SettingDirectory(*line, key);
+  return SettingDirectory(*line, name);
 }
 
-// A line of the old BL.BAT as the new one holds it: UTF-8, at most 255 characters. A line with
-// characters that code page 437 lacks is copied as it is, only cut.
-std::string CopiedLine(std::string_view line) {
-  const DosText dos = HostTextToDos(line);
-  if (dos.outside) return CutHostText(line, kMaxString);
-  return DosToHostText(Cut(dos.text, kMaxString));
+// The setting line of the directory, as BL.BAT holds it; none when BL.BAT's code page lacks one
+// of its characters.
+std::optional<std::string> WrittenSetting(std::string_view name, std::string_view directory) {
+  return BatchSettingLine(name, DosToHostText(directory));
 }
 
 // The new BL.BAT is written whole as BL.BAK and then takes BL.BAT's place in one rename. Killed at
@@ -67,7 +66,9 @@ std::string CopiedLine(std::string_view line) {
 // that is a symbolic link has its target rewritten (BL.BAK then lies beside the target), so the
 // settings stay in one place; the file keeps its permission bits. BL.BAK lives only while
 // BL.BAT is rewritten: one that cannot take BL.BAT's place goes again.
-void RewriteBatch(std::string_view key, std::string_view directory) {
+// The setting line is written whole: the directory is at most 255 characters, and its quotes and
+// escapes must stay with it.
+void RewriteBatch(std::string_view name, std::string_view directory) {
   ReadStream input;
   if (!input.Open(kBatchName)) ThrowIoError("reading BL.BAT");
   const std::vector<std::string> lines = ReadBatchLines(input, kBatchName);
@@ -76,11 +77,11 @@ void RewriteBatch(std::string_view key, std::string_view directory) {
   if (!output.CreateReplacing(kBatchName, kBackupName)) ThrowIoError("creating BL.BAK");
   bool replaced = false;
   for (const std::string& line : lines) {
-    if (!replaced && IsSettingLine(line, key)) {
-      output.WriteLine(CutHostText(std::string(key) + DosToHostText(directory), kMaxString));
+    if (!replaced && IsSettingLine(line, name)) {
+      output.WriteLine(WrittenSetting(name, directory).value());
       replaced = true;
     } else {
-      output.WriteLine(CopiedLine(line));
+      output.WriteLine(CopiedBatchLine(line, kMaxString));
     }
   }
   if (!output.Close()) ThrowIoError("writing BL.BAK in the place of BL.BAT");
@@ -99,11 +100,11 @@ void ExpandHomeDirectory(std::string& answer) {
 
 }  // namespace
 
-std::optional<std::string> SettingLine(std::string_view key) {
+std::optional<std::string> SettingLine(std::string_view name) {
   ReadStream input;
   if (!input.Open(kBatchName)) return std::nullopt;
   for (std::string& line : ReadBatchLines(input, kBatchName)) {
-    if (IsSettingLine(line, key)) return std::move(line);
+    if (IsSettingLine(line, name)) return std::move(line);
   }
   return std::string();
 }
@@ -112,8 +113,8 @@ void DropTrailingSeparator(std::string& directory) {
   if (!directory.empty() && (directory.back() == '\\' || directory.back() == '/')) directory.pop_back();
 }
 
-std::string SettingDirectory(std::string_view line, std::string_view key) {
-  return HostDirectoryName(CutHostText(line, kMaxString).substr(key.size()));
+std::string SettingDirectory(std::string_view line, std::string_view name) {
+  return HostDirectoryName(CutHostText(BatchSettingValue(line, name).value_or(""), kMaxString));
 }
 
 bool ProbeExists(std::string_view directory, std::string_view probe) {
@@ -144,13 +145,18 @@ bool PassesCheck(std::string_view directory, const InstallCheck& check) {
 }
 
 std::string FindInstallDir(Console& console, const InstallCheck& check) {
-  std::string directory = ReadSetting(console, check.key);
+  std::string directory = ReadSetting(console, check.name);
   if (directory.empty()) FatalError(console, "Invalid file : BL.BAT. Please reinstall the program.");
   bool asked = false;
   for (;;) {
     DropTrailingSeparator(directory);
-    if (PassesCheck(directory, check)) break;
-    if (asked) {
+    const bool found = PassesCheck(directory, check);
+    if (found && (!asked || WrittenSetting(check.name, directory))) break;
+    if (found) {
+      // The code page that BL.BAT is read in may lack a character of the name: such an answer
+      // could not be written back as the batch interpreter would read it.
+      LogLine(console, "Wrong input. Not in " + BatchCodePage() + " : " + ShownText(directory), log_attr::kRejected);
+    } else if (asked) {
       LogLine(console, "Wrong input. File not found : " + ShownText(directory) + std::string(check.probe),
               log_attr::kRejected);
     } else {
@@ -162,7 +168,7 @@ std::string FindInstallDir(Console& console, const InstallCheck& check) {
     if (!ReadLogInput(console, directory)) RequestEndRun(kStopArguments);
     ExpandHomeDirectory(directory);
   }
-  if (asked) RewriteBatch(check.key, directory);
+  if (asked) RewriteBatch(check.name, directory);
   return directory;
 }
 

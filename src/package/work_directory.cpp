@@ -96,12 +96,21 @@ EngineFiles ReadRunRecord(const std::string& quake_directory) {
 
 bool SameState(const FileStamp& a, const FileStamp& b) { return a.size == b.size && a.modified == b.modified; }
 
-// Removes a top-level entry that is not an engine's, as it stands: a link as an entry.
-void RemoveEntry(const DirectoryEntry& entry) {
+// Removes a top-level entry that is not an engine's, as it stands: a link as an entry. Returns
+// the host paths of what it left inside, as RemoveDirectoryTree does.
+std::vector<std::string> RemoveEntry(const DirectoryEntry& entry) {
   if (entry.kind == EntryKind::kDirectory || entry.kind == EntryKind::kLink) {
-    RemoveDirectoryTree(HostDirectoryAsDos(entry.host_path));
-  } else {
-    RemoveHostFile(entry.host_path);
+    return RemoveDirectoryTree(HostDirectoryAsDos(entry.host_path));
+  }
+  RemoveHostFile(entry.host_path);
+  return {};
+}
+
+// Entries whose listed names the system would read as other entries are never touched; the player
+// is told which stay.
+void LogLeftEntries(Console& console, const std::vector<std::string>& left) {
+  for (const std::string& host_path : left) {
+    LogLine(console, "Not deleted, no name of this system : " + HostTextToDos(host_path).text, log_attr::kWarning);
   }
 }
 
@@ -112,10 +121,10 @@ bool IsEngineFileName(std::string_view name) {
                      [&](std::string_view pattern) { return MatchesPattern(name, pattern); });
 }
 
-void ClearDirectory(const std::string& path) {
+void ClearDirectory(Console& console, const std::string& path) {
   // The old working directory holds host names that nothing checked (an older run, the player):
   // they are removed as they stand, never mapped as DOS names again.
-  RemoveDirectoryTree(path.substr(0, path.size() - 1));
+  LogLeftEntries(console, RemoveDirectoryTree(path.substr(0, path.size() - 1)));
 }
 
 EngineFiles ListEngineFiles(const std::string& quake_directory) {
@@ -126,11 +135,11 @@ EngineFiles ListEngineFiles(const std::string& quake_directory) {
   return files;
 }
 
-void ClearWorkDirectory(const std::string& quake_directory) {
+void ClearWorkDirectory(Console& console, const std::string& quake_directory) {
   const std::string work = WorkDirectoryName(quake_directory);
   // A link or a file in the working directory's place is removed as an entry, as before.
   if (!IsDirectory(work)) {
-    ClearDirectory(work + "\\");
+    ClearDirectory(console, work + "\\");
     DeleteFile(RunRecordPath(quake_directory));
     return;
   }
@@ -141,8 +150,9 @@ void ClearWorkDirectory(const std::string& quake_directory) {
     const std::optional<FileStamp> stamp = StampOfHostPath(host_path);
     if (stamp && SameState(*stamp, written->second)) RemoveHostFile(host_path);
   });
+  LogLeftEntries(console, UnlistedEntries(work));
   for (const DirectoryEntry& entry : ListDirectory(work, "*.*")) {
-    if (!IsListedSelf(entry) && !IsEngineName(entry.name)) RemoveEntry(entry);
+    if (!IsListedSelf(entry) && !IsEngineName(entry.name)) LogLeftEntries(console, RemoveEntry(entry));
   }
   // Gone when nothing of an engine's is left in it.
   RemoveDirectory(work);

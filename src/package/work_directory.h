@@ -11,7 +11,9 @@ namespace bldosrt {
 
 // Deletes everything in the directory `path` (ending in "\"), its subdirectories and the
 // directory itself. Never fails, and never follows a symbolic link: a link is removed as an entry.
-void ClearDirectory(const std::string& path);
+// An entry whose listed name the system would not read as itself is left, with a warning naming
+// it.
+void ClearDirectory(Console& console, const std::string& path);
 
 // An engine started on the working directory as its game directory ("-game BrlkExec") writes the
 // player's own files there: saved games, its configuration, demos, screenshots, logs. These are
@@ -27,8 +29,9 @@ EngineFiles ListEngineFiles(const std::string& quake_directory);
 // Clears the working directory of the last run: everything goes, except what an engine wrote
 // under an engine name. A file under such a name that the last run wrote itself (a package's
 // config.cfg) goes too, unless an engine has written it since. Never fails; a working directory
-// that is a symbolic link is removed as an entry.
-void ClearWorkDirectory(const std::string& quake_directory);
+// that is a symbolic link is removed as an entry. An entry whose listed name the system would not
+// read as itself is left, with a warning naming it, as ClearDirectory does.
+void ClearWorkDirectory(Console& console, const std::string& quake_directory);
 
 // Notes which files under engine names this run wrote: those that are new or changed since
 // `before` (ListEngineFiles taken after the clearing). The next ClearWorkDirectory removes them.

@@ -38,7 +38,8 @@ struct DirectoryEntry {
 
 // The entries of a directory whose names match the pattern, every attribute included, in the
 // host's listing order (unsorted). "." and ".." are included as DOS lists them. An unreadable or
-// missing directory lists nothing.
+// missing directory lists nothing. A name that the system would not read as that one entry (see
+// RemoveDirectoryTree) is not listed: nothing opens it.
 std::vector<DirectoryEntry> ListDirectory(std::string_view dos_directory, std::string_view pattern);
 
 // Any entry of that name, whatever its kind (a dangling link counts too).
@@ -69,7 +70,13 @@ bool CanCreateFilesIn(std::string_view dos_directory);
 // directory itself included, is removed as an entry. What lies inside is removed by the names the
 // host lists, through the directory that holds them, so no listed name can reach outside the
 // tree. Files go first, then the subdirectories in ascending order of their names; failures are
-// ignored.
-void RemoveDirectoryTree(std::string_view dos_directory);
+// ignored. A listed name that the system would not read as that one entry (on Windows a name
+// holding "\" or "/", which another system's file server may list, a device name, ...) is
+// neither deleted nor descended into: such entries stay, and their host paths are returned.
+std::vector<std::string> RemoveDirectoryTree(std::string_view dos_directory);
+
+// The host paths of the entries of a directory that ListDirectory leaves out because the system
+// would not read their names as those entries (see RemoveDirectoryTree); none on POSIX systems.
+std::vector<std::string> UnlistedEntries(std::string_view dos_directory);
 
 }  // namespace bldosrt

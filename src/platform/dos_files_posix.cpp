@@ -247,21 +247,27 @@ bool TruncateFile(std::string_view dos_name, std::int64_t size) {
 
 bool RemoveDirectory(std::string_view dos_name) { return rmdir(HostPath(dos_name).c_str()) == 0; }
 
-void RemoveDirectoryTree(std::string_view dos_directory) {
+// Every name that a POSIX directory lists is that one entry of it (through the directory's
+// descriptor, "\\" is a character like any other), so nothing is ever left.
+// Every name but "/" and the empty one is one entry here: every entry is listed.
+std::vector<std::string> UnlistedEntries(std::string_view) { return {}; }
+
+std::vector<std::string> RemoveDirectoryTree(std::string_view dos_directory) {
   std::string host = HostPath(dos_directory);
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   const std::size_t slash = host.rfind('/');
   const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : host.substr(0, slash);
   const std::string name = slash == std::string::npos ? host : host.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return;
+  if (name.empty() || name == "." || name == "..") return {};
   const int parent_fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (parent_fd < 0) return;
+  if (parent_fd < 0) return {};
   struct stat info;
   if (fstatat(parent_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
     if (S_ISDIR(info.st_mode)) RemoveTreeAt(parent_fd, name);
     else if (S_ISLNK(info.st_mode)) unlinkat(parent_fd, name.c_str(), 0);
   }
   close(parent_fd);
+  return {};
 }
 
 std::string HostSeparatorsIn(std::string_view text) {

@@ -61,6 +61,46 @@ std::vector<ListedName> ListHost(const std::string& host_directory) {
 
 bool CallSucceeded(BOOL result) { return result != 0 || FailWithLastError(); }
 
+bool SameAsciiLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// The names of devices, which Windows opens in every directory, with any extension (CON.txt is
+// the console); COM and LPT take the digits 1-9 and the superscripts 1, 2 and 3.
+bool IsDeviceName(std::string_view name) {
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  for (const char* device : {"con", "prn", "aux", "nul", "conin$", "conout$"}) {
+    if (SameAsciiLetters(base, device)) return true;
+  }
+  if (base.size() < 4 || !(SameAsciiLetters(base.substr(0, 3), "com") || SameAsciiLetters(base.substr(0, 3), "lpt"))) {
+    return false;
+  }
+  const std::string_view number = base.substr(3);
+  return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+         number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+// A listed name that the system reads as that one entry of its directory. A file server or the
+// layer that shows another system's files (wine's drive Z:, a Samba share) may list names that
+// Windows would read otherwise: a "\" or "/" in a name is a separator ("..\victim.txt" names a
+// file beside the directory), ":" opens a stream of a file, "*" and "?" are patterns, a name ending
+// in "." or " " loses them, and a device name opens the device.
+bool IsPlainEntryName(std::string_view name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) {
+      return false;
+    }
+  }
+  return name.back() != '.' && name.back() != ' ' && !IsDeviceName(name);
+}
+
 // Deletes a file, read-only or not: the tree being cleared is the run's own.
 void DeleteAnyFile(const std::wstring& path, DWORD attributes) {
   if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -96,8 +136,9 @@ class PinnedDirectory {
   HANDLE handle_;
 };
 
-// Removes a directory and what it holds; a link is removed as an entry, never descended into.
-void RemoveTree(const std::string& host_directory) {
+// Removes a directory and what it holds; a link is removed as an entry, never descended into. A
+// name that is no plain entry is left, and its path joins `left`.
+void RemoveTree(const std::string& host_directory, std::vector<std::string>& left) {
   const std::optional<std::wstring> directory_path = WidePath(host_directory);
   if (!directory_path) return;
   PinnedDirectory pinned(*directory_path);
@@ -105,6 +146,10 @@ void RemoveTree(const std::string& host_directory) {
   std::vector<std::string> directories;
   for (const ListedName& entry : ListHost(host_directory)) {
     if (entry.name == "." || entry.name == "..") continue;
+    if (!IsPlainEntryName(entry.name)) {
+      left.push_back(JoinHost(host_directory, entry.name));
+      continue;
+    }
     const std::optional<std::wstring> path = WidePath(JoinHost(host_directory, entry.name));
     if (!path) continue;
     if (IsDirectoryAttribute(entry.attributes) && !IsLinkAttribute(entry.attributes)) {
@@ -116,7 +161,7 @@ void RemoveTree(const std::string& host_directory) {
     }
   }
   std::sort(directories.begin(), directories.end());
-  for (const std::string& directory : directories) RemoveTree(JoinHost(host_directory, directory));
+  for (const std::string& directory : directories) RemoveTree(JoinHost(host_directory, directory), left);
   pinned.Release();
   RemoveDirectoryW(directory_path->c_str());
 }
@@ -132,6 +177,8 @@ std::vector<DirectoryEntry> ListDirectory(std::string_view dos_directory, std::s
   std::string host = HostPath(dos_directory);
   if (host.empty()) host = ".";
   for (const ListedName& listed_name : ListHost(host)) {
+    const bool dots = listed_name.name == "." || listed_name.name == "..";
+    if (!dots && !IsPlainEntryName(listed_name.name)) continue;
     const std::string name = HostNameToDos(listed_name.name).value_or(listed_name.name);
     if (!MatchesPattern(name, pattern)) continue;
     DirectoryEntry listed;
@@ -211,22 +258,35 @@ bool RemoveDirectory(std::string_view dos_name) {
   return path && CallSucceeded(RemoveDirectoryW(path->c_str()));
 }
 
-void RemoveDirectoryTree(std::string_view dos_directory) {
+std::vector<std::string> UnlistedEntries(std::string_view dos_directory) {
+  std::string host = HostPath(dos_directory);
+  if (host.empty()) host = ".";
+  std::vector<std::string> unlisted;
+  for (const ListedName& listed_name : ListHost(host)) {
+    if (listed_name.name == "." || listed_name.name == "..") continue;
+    if (!IsPlainEntryName(listed_name.name)) unlisted.push_back(JoinHost(host, listed_name.name));
+  }
+  return unlisted;
+}
+
+std::vector<std::string> RemoveDirectoryTree(std::string_view dos_directory) {
   std::string host = HostPath(dos_directory);
   while (host.size() > 1 && (host.back() == '/' || host.back() == '\\')) host.pop_back();
   const std::size_t separator = host.find_last_of("/\\");
   const std::string name = separator == std::string::npos ? host : host.substr(separator + 1);
-  if (name.empty() || name == "." || name == ".." || host.back() == ':') return;
+  if (name.empty() || name == "." || name == ".." || host.back() == ':') return {};
   const std::optional<DWORD> attributes = AttributesOf(host);
-  if (!attributes) return;
+  if (!attributes) return {};
+  std::vector<std::string> left;
   if (IsLinkAttribute(*attributes)) {
     const std::optional<std::wstring> path = WidePath(host);
-    if (!path) return;
+    if (!path) return {};
     if (IsDirectoryAttribute(*attributes)) RemoveDirectoryW(path->c_str());
     else DeleteFileW(path->c_str());
   } else if (IsDirectoryAttribute(*attributes)) {
-    RemoveTree(host);
+    RemoveTree(host, left);
   }
+  return left;
 }
 
 std::string HostSeparatorsIn(std::string_view text) { return std::string(text); }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/io_error.h"
+#include "support/batch_settings.h"
 #include "support/description_builder.h"
 #include "support/file_permissions.h"
 #include "support/package_builder.h"
@@ -158,7 +159,8 @@ TEST(RunMain, MapsToRebuildNeedAValidToolDirectory) {
   run.Keys().PushKeys({13});
   EXPECT_EQ(run.Run({"castle"}), 0);
   EXPECT_EQ(run.ExitLine(), "BL.BAT /b castle /q +map castle");
-  EXPECT_EQ(ReadText(run.At("BL.BAT")), "set QUAKE=" + run.Quake() + "\r\nset TOOLDIR=" + run.At("tools") + "\r\n");
+  EXPECT_EQ(ReadText(run.At("BL.BAT")),
+            "set QUAKE=" + run.Quake() + "\r\n" + test::WrittenSetting("TOOLDIR", run.At("tools")) + "\r\n");
   EXPECT_NE(run.LogText().find("\nWhere are the QBSP, VIS and LIGHT utilities ?\nEnter directory : "),
             std::string::npos);
 }

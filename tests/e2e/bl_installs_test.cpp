@@ -148,8 +148,9 @@ TEST_F(BlInstallsTest, QuotedSettingsNameTheirDirectories) {
     std::string batch;
   } cases[] = {
       {"@echo off\r\nset \"QUAKE=" + (dir_ / "quake") + "\"\r\nset \"TOOLDIR=" + (dir_ / "tools/") + "\"\r\n"},
-      {"@echo off\r\nset \"QUAKE=" + (dir_ / "nowhere") + "\"\r\nset QUAKE=" + (dir_ / "quake") +
-       "\r\nset \"TOOLDIR=" + (dir_ / "tools") + "\"\r\n"},
+      // The first line that sets a name counts, in either form, as the run-time reads it.
+      {"@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\nset \"QUAKE=" + (dir_ / "nowhere") +
+       "\"\r\nset \"TOOLDIR=" + (dir_ / "tools") + "\"\r\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.batch);

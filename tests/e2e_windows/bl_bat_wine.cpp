@@ -77,9 +77,11 @@ TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextur
   ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
   EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
   EXPECT_EQ(Program().Stderr(), "");
-  // The run-time's line, which BL.BAT wrote, and the exit line, which the run-time appended.
-  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT~.BAT"), "@echo off\r\n\"" + WineName(sample_) +
-                                                     "\\bldosrt.exe\" castle\r\nBL.BAT /b castle /q +map castle\r\n");
+  // The run-time's line and the release of the locks when it fails, which BL.BAT wrote, and the
+  // exit line, which the run-time appended.
+  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT~.BAT"),
+            "@echo off\r\n\"" + WineName(sample_) + "\\bldosrt.exe\" castle\r\nif errorlevel 1 \"" + WineName(sample_) +
+                "\\bldosrt-lookup.exe\" release %errorlevel%\r\nBL.BAT /b castle /q +map castle\r\n");
   const std::string shown = Tmux().CaptureText(true);
   for (const char* line :
        {"BL: rebuilding castle", "qbsp (stand-in): would compile castle.map into castle.bsp",
@@ -99,9 +101,9 @@ TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextur
 TEST_F(WindowsBatch, TheAnswerToWhereIsQuakeIsWrittenBackAndTheRestOfTheLoopUsesIt) {
   const std::string sample_batch = ReadText(sample_ + "/BL.BAT");
   std::string batch = sample_batch;
-  const std::size_t setting = batch.find("set QUAKE=");
   const std::string quake = WineName(sample_ + "/quake");
-  batch.replace(setting, std::string("set QUAKE=").size() + quake.size(), "set QUAKE=Z:\\nowhere");
+  const std::string setting = "set \"QUAKE=" + quake + "\"";
+  batch.replace(batch.find(setting), setting.size(), "set QUAKE=Z:\\nowhere");
   WriteFile(sample_ + "/BL.BAT", batch);
   StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
   ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
@@ -125,6 +127,207 @@ TEST_F(WindowsBatch, TheAnswerToWhereIsQuakeIsWrittenBackAndTheRestOfTheLoopUses
             std::string::npos)
       << shown;
 }
+
+// The shipped BL.BAT names C:\Quake, which is not there: on the first run, without a texture
+// list, the run-time's question comes first, and its answer makes the list, the run and the launch.
+TEST_F(WindowsBatch, TheFirstRunAsksWhereIsQuakeBeforeItMakesTheTextureList) {
+  const std::string texture_list = ReadText(sample_ + "/BLDOSRT.TEX");
+  std::filesystem::remove(sample_ + "/BLDOSRT.TEX");
+  WriteFile(sample_ + "/BL.BAT", ReadText(BLDOSRT_SOURCE_DIR "/dist/windows/BL.BAT"));
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
+  ASSERT_TRUE(Tmux().WaitForText("Where is Quake ?")) << Tmux().CaptureText();
+  ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
+  EXPECT_FALSE(PathExists(sample_ + "/BLDOSRT.TEX"));
+  Tmux().SendText(WineName(sample_ + "/quake"));
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT.TEX"), texture_list);
+  EXPECT_NE(ReadText(sample_ + "/BL.BAT").find("\r\nset \"QUAKE=" + WineName(sample_ + "/quake") + "\"\r\n"),
+            std::string::npos);
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Enter"});
+  // The shipped tool folder is not there either.
+  ASSERT_TRUE(Tmux().WaitForText("Where are the QBSP, VIS and LIGHT utilities ?")) << Tmux().CaptureText();
+  Tmux().SendText(Tools());
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  EXPECT_EQ(Program().Stderr(), "");
+  EXPECT_NE(Tmux().CaptureText(true).find("quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"),
+            std::string::npos)
+      << Tmux().CaptureText(true);
+  EXPECT_FALSE(PathExists(sample_ + "/BLDOSRT~.DIR"));
+}
+
+TEST_F(WindowsBatch, EscAtTheFirstRunsQuestionStopsWithCodeZeroAndMakesNothing) {
+  std::filesystem::remove(sample_ + "/BLDOSRT.TEX");
+  const std::string shipped = ReadText(BLDOSRT_SOURCE_DIR "/dist/windows/BL.BAT");
+  WriteFile(sample_ + "/BL.BAT", shipped);
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
+  ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  EXPECT_EQ(Program().Stderr(), "");
+  EXPECT_FALSE(PathExists(sample_ + "/BLDOSRT.TEX"));
+  EXPECT_FALSE(PathExists(sample_ + "/BLDOSRT~.DIR"));
+  EXPECT_FALSE(PathExists(sample_ + "/quake/BrlkExec/castle.TXT"));
+  EXPECT_EQ(ReadText(sample_ + "/BL.BAT"), shipped);
+}
+
+struct FolderCase {
+  const char* name;
+  const char* folder;  // the Quake folder's name, UTF-8
+  const char* typed;   // what the player types for it
+  const char* setting; // the QUAKE line's folder name as cmd.exe reads it in code page 437
+};
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.name; }
+
+class QuakeFolder : public WindowsBatch, public ::testing::WithParamInterface<FolderCase> {
+ protected:
+  // Whatever a Windows folder's name holds, the answer to the question is written back so that
+  // cmd.exe reads that folder, and BL.BAT uses it as one name from the texture list to the launch:
+  // nothing in it runs as a command.
+  void PlayTheWholeLoopIn(const FolderCase& c) {
+    std::filesystem::rename(sample_ + "/quake", sample_ + "/" + c.folder);
+    std::filesystem::remove(sample_ + "/BLDOSRT.TEX");
+    std::string batch = ReadText(sample_ + "/BL.BAT");
+    const std::string setting = "set \"QUAKE=" + WineName(sample_ + "/quake") + "\"";
+    batch.replace(batch.find(setting), setting.size(), "set QUAKE=Z:\\nowhere");
+    WriteFile(sample_ + "/BL.BAT", batch);
+    StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
+    ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
+    Tmux().SendText(WineName(sample_ + "/") + c.typed);
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+    const std::string written = "\r\nset \"QUAKE=" + WineName(sample_ + "/") + c.setting + "\"\r\n";
+    EXPECT_NE(ReadText(sample_ + "/BL.BAT").find(written), std::string::npos) << ReadText(sample_ + "/BL.BAT");
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+    EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+    EXPECT_EQ(Program().Stderr(), "");
+    const std::string shown = Tmux().CaptureText(true);
+    for (const char* line : {"BL: rebuilding castle", "light (stand-in): would light castle.bsp",
+                             "quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"}) {
+      EXPECT_NE(shown.find(line), std::string::npos) << line << " in:\n" << shown;
+    }
+    // The folder's name is shown whole where it is shown; an echo that ran would print the word alone.
+    EXPECT_EQ(("\n" + shown + "\n").find("\nINJECTED\n"), std::string::npos) << shown;
+    EXPECT_TRUE(PathExists(sample_ + "/" + c.folder + "/BrlkExec/maps/castle.bsp"));
+    EXPECT_TRUE(PathExists(sample_ + "/BLDOSRT.TEX"));
+  }
+};
+
+TEST_P(QuakeFolder, IsAnsweredWrittenBackAndUsedThroughTheWholeLoop) { PlayTheWholeLoopIn(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsBatch, QuakeFolder,
+    ::testing::Values(FolderCase{"Ampersand", "quake&echo INJECTED", "quake&echo INJECTED", "quake&echo INJECTED"},
+                      FolderCase{"Caret", "q^x", "q^x", "q^x"},
+                      FolderCase{"Exclamation", "q!x!", "q!x!", "q!x!"},
+                      FolderCase{"Parentheses", "(q) & (echo INJECTED)", "(q) & (echo INJECTED)",
+                                 "(q) & (echo INJECTED)"},
+                      FolderCase{"Blank", "Quake 1", "Quake 1", "Quake 1"},
+                      FolderCase{"UmlautA", "Qu\xC3\xA4ke", "Qu\xC3\xA4ke", "Qu\x84ke"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A "%" is written "%%" between the quotes, which cmd.exe reads as one "%"; wine's cmd.exe expands
+// the value of a variable once more where it is used, so that there "q%x%" becomes "q".
+class QuakeFolderLacks : public QuakeFolder {};
+TEST_P(QuakeFolderLacks, IsAnsweredWrittenBackAndUsedThroughTheWholeLoop) { PlayTheWholeLoopIn(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(WindowsBatch, QuakeFolderLacks,
+                         ::testing::Values(FolderCase{"Percent", "q%x%", "q%x%", "q%%x%%"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// cmd.exe reads BL.BAT in the console's code page: a folder name with ł, in a console whose code
+// page holds it (852, of a Polish system), is written there by hand and used from the texture
+// list to the launch. The locale is made for the test, as few systems carry it.
+TEST_F(WindowsBatch, AFolderNameInTheConsolesCodePageIsUsedThroughTheWholeLoop) {
+  const std::string locales = dir_ / "locales";
+  MakeDirs(locales);
+  ASSERT_EQ(RunProgram({"localedef", "-i", "pl_PL", "-f", "UTF-8", locales + "/pl_PL.UTF-8"}).exit_code, 0)
+      << "localedef needs the locales package";
+  std::filesystem::rename(sample_ + "/quake", sample_ + "/Qu\xC3\xA4ke \xC5\x82");
+  std::filesystem::remove(sample_ + "/BLDOSRT.TEX");
+  std::string batch = ReadText(sample_ + "/BL.BAT");
+  const std::string setting = "set \"QUAKE=" + WineName(sample_ + "/quake") + "\"";
+  // ä and ł in code page 852.
+  batch.replace(batch.find(setting), setting.size(), "set \"QUAKE=" + WineName(sample_ + "/Qu\x84ke \x88") + "\"");
+  WriteFile(sample_ + "/BL.BAT", batch);
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_, {"LOCPATH=" + locales, "LC_ALL=pl_PL.UTF-8"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  EXPECT_EQ(Program().Stderr(), "");
+  EXPECT_NE(Tmux().CaptureText(true).find("quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"),
+            std::string::npos)
+      << Tmux().CaptureText(true);
+  EXPECT_TRUE(PathExists(sample_ + "/Qu\xC3\xA4ke \xC5\x82/BrlkExec/maps/castle.bsp"));
+  EXPECT_TRUE(PathExists(sample_ + "/BLDOSRT.TEX"));
+  EXPECT_EQ(ReadText(sample_ + "/BL.BAT"), batch);
+}
+
+struct SecondRunCase {
+  const char* name;
+  std::vector<std::string> keys;  // sent to the first run before the second starts
+  const char* shown;              // what the first run shows then; empty: the engine's prompt
+};
+void PrintTo(const SecondRunCase& c, std::ostream* out) { *out << c.name; }
+
+class SecondBatch : public WindowsBatch, public ::testing::WithParamInterface<SecondRunCase> {};
+
+// From the start of BL.BAT until the engine has exited, the folders are the first run's: a second
+// BL.BAT in the same folder says so in one line and ends with code 2, touching nothing. The engine
+// here is a cmd.exe of its own, which waits in the console until it is told to exit.
+TEST_P(SecondBatch, IsRefusedInOneLineUntilTheEngineHasExited) {
+  const SecondRunCase& c = GetParam();
+  std::string batch = ReadText(sample_ + "/BL.BAT");
+  const std::string setting = "set \"ENGINE=\"\r\n";
+  batch.replace(batch.find(setting), setting.size(), "set \"ENGINE=C:\\windows\\system32\\cmd.exe\"\r\n");
+  WriteFile(sample_ + "/BL.BAT", batch);
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_);
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
+  const std::string engine_prompt = WineName(sample_ + "/quake") + ">";
+  Tmux().SendKeys(c.keys);
+  ASSERT_TRUE(Tmux().WaitForText(*c.shown != '\0' ? std::string(c.shown) : engine_prompt)) << Tmux().CaptureText();
+  const std::string exit_batch = ReadText(sample_ + "/BLDOSRT~.BAT");
+  const std::string map = ReadText(sample_ + "/quake/BrlkExec/maps/castle.map");
+
+  const BatchResult second = Batch({"armoury"});
+  EXPECT_EQ(second.exit_code, 2);
+  EXPECT_EQ(second.output, "");
+  EXPECT_EQ(second.errors, "BL: another run is using " + WineName(sample_) + "\n");
+  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT~.BAT"), exit_batch);
+  EXPECT_EQ(ReadText(sample_ + "/quake/BrlkExec/maps/castle.map"), map);
+  EXPECT_FALSE(PathExists(sample_ + "/quake/BrlkExec/armoury.TXT"));
+
+  // The first run goes on to the engine, and ends when it exits.
+  if (c.keys.empty()) {
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText(engine_prompt)) << Tmux().CaptureText();
+  }
+  Tmux().SendText("exit");
+  Tmux().SendKeys({"Enter"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  // Then the folders are free again.
+  const BatchResult after = Batch({"/stop"});
+  EXPECT_EQ(after.exit_code, 0) << after.errors;
+  EXPECT_EQ(after.errors, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowsBatch, SecondBatch,
+                         ::testing::Values(SecondRunCase{"WhileTheRunTimeWaits", {}, "Enter  GO !"},
+                                           SecondRunCase{"WhileTheEngineRuns", {"Enter", "Enter"}, ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowsBatch, TheExitLineRebuildsEachMapAndLaunchesTheEngineInTheQuakeDirectory) {
   const BatchResult result = Batch({"/b", "castle", "/q", "+map", "castle"});
@@ -176,7 +379,8 @@ TEST_F(WindowsBatch, ABspWithItsTexturesPassesTheCheck) {
 TEST_F(WindowsBatch, TheEngineLineStartsAnotherEngineOfTheQuakeDirectory) {
   std::filesystem::rename(sample_ + "/quake/quake.exe", sample_ + "/quake/quakespasm.exe");
   std::string batch = ReadText(sample_ + "/BL.BAT");
-  batch.replace(batch.find("set ENGINE=\r\n"), 13, "set ENGINE=quakespasm.exe\r\n");
+  const std::string setting = "set \"ENGINE=\"\r\n";
+  batch.replace(batch.find(setting), setting.size(), "set \"ENGINE=quakespasm.exe\"\r\n");
   WriteFile(sample_ + "/BL.BAT", batch);
   WriteFile(sample_ + "/quake/BrlkExec/BrlkExec.cfg", "bind g \"impulse 100\"\r\n");
   const BatchResult result = Batch({"/q", "+map", "castle"});

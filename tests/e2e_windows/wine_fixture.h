@@ -65,12 +65,15 @@ class WineEndToEnd : public EndToEnd {
   }
 
   // `wine PROGRAM ARGUMENTS...` from the session's shell in `directory` (the installation's).
+  // `environment` is added to wine's own settings.
   void StartWine(const std::string& program, const std::vector<std::string>& arguments, int columns = 80,
-                 int rows = 25, const std::string& directory = "") {
+                 int rows = 25, const std::string& directory = "", const std::vector<std::string>& environment = {}) {
     std::vector<std::string> command = {program};
     command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> settings = WineEnvironment();
+    settings.insert(settings.end(), environment.begin(), environment.end());
     run_ = std::make_unique<TerminalRun>(directory.empty() ? installation_.Root() : directory, "wine", columns, rows);
-    run_->Start(command, WineEnvironment());
+    run_->Start(command, settings);
   }
   void StartWindowsProgram(const std::vector<std::string>& arguments, int columns = 80, int rows = 25) {
     StartWine(WindowsBuild() + "/bldosrt.exe", arguments, columns, rows);

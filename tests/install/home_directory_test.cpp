@@ -9,6 +9,7 @@
 #include "platform/host_text.h"
 #include "platform/memory_terminal.h"
 #include "screen/end_run_request.h"
+#include "support/batch_settings.h"
 #include "support/host_system.h"
 #include "support/log_text.h"
 #include "support/package_builder.h"
@@ -67,7 +68,7 @@ class HomeDirectoryTest : public ::testing::Test {
 TEST_F(HomeDirectoryTest, ALeadingTildeIsTheHomeDirectoryAndBlBatGetsTheExpandedPath) {
   ScopedHome home(dir_ / "home/");
   EXPECT_EQ(FindWith({"~/nowhere", "~/games/quake"}), dir_ / "home/games/quake");
-  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "@echo off\r\nset QUAKE=" + (dir_ / "home/games/quake") + "\r\n");
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "@echo off\r\n" + test::WrittenSetting("QUAKE", dir_ / "home/games/quake") + "\r\n");
   // The log keeps what was typed; the rejection names the directory that was looked at.
   EXPECT_EQ(test::LogText(console_), "\nWhere is Quake ?\nEnter directory : ~/nowhere\nWrong input. File not found : " +
                                          (dir_ / "home/nowhere") +
@@ -79,13 +80,15 @@ TEST_F(HomeDirectoryTest, ALoneTildeIsTheHomeDirectoryItself) {
   EXPECT_EQ(FindWith({"~"}), dir_ / "home/games/quake");
 }
 
-// HOME is host text: inside, its accent is code page 437, and BL.BAT gets it back in UTF-8.
+// HOME is host text: inside, its accent is code page 437, and BL.BAT gets it back in UTF-8 (for
+// cmd.exe in the console's code page, where é is the byte that code page 437 gives it too).
 TEST_F(HomeDirectoryTest, AHomeDirectoryWithAnAccentIsTakenIntoCodePage437) {
   test::MakeDirs(dir_ / "josé/quake");
   WriteFile(dir_ / "josé/quake/quake", "");
   ScopedHome home(dir_ / "josé");
   EXPECT_EQ(FindWith({"~/quake"}), dir_ / "jos\x82/quake");
-  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "@echo off\r\nset QUAKE=" + (dir_ / "josé/quake") + "\r\n");
+  const std::string written = test::Host().cmd_batch_files ? dir_ / "jos\x82/quake" : dir_ / "josé/quake";
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "@echo off\r\n" + test::WrittenSetting("QUAKE", written) + "\r\n");
 }
 
 // A home whose name code page 437 cannot hold stays host bytes: "~/" reaches below it, the

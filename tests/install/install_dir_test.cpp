@@ -15,6 +15,7 @@
 #include "platform/streams.h"
 #include "screen/end_run_request.h"
 #include "support/fault_sandbox.h"
+#include "support/batch_settings.h"
 #include "support/host_system.h"
 #include "support/log_text.h"
 #include "support/package_builder.h"
@@ -25,6 +26,8 @@ namespace {
 
 using test::ReadText;
 using test::WriteFile;
+using test::WrittenSetting;
+
 
 class InstallDirTest : public ::testing::Test {
  protected:
@@ -101,7 +104,7 @@ TEST_F(InstallDirTest, AsksUntilTheAnswerHoldsTheProbeAndRewritesOnlyTheFirstSet
   terminal_.PushKeys({13});
   EXPECT_EQ(Find(), dir_ / "quake");
   EXPECT_EQ(ReadText(dir_ / "BL.BAT"),
-            "@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\nset QUAKE=second\r\nSET QUAKE=x\r\n");
+            "@echo off\r\n" + WrittenSetting("QUAKE", dir_ / "quake") + "\r\nset QUAKE=second\r\nSET QUAKE=x\r\n");
   EXPECT_FALSE(test::PathExists(dir_ / "BL.BAK"));
   EXPECT_EQ(Log(), "\nWhere is Quake ?\nEnter directory : " + (dir_ / "nowhere") +
                        "\nWrong input. File not found : " + (dir_ / "nowhere") +
@@ -149,7 +152,7 @@ TEST_F(InstallDirTest, BrokenBatchFilesAreFatal) {
 TEST_F(InstallDirTest, ARewriteOfALinkedBlBatRewritesItsTargetAndKeepsItsMode) {
   if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
   const std::string old_batch = "@echo off\r\nset QUAKE=" + (dir_ / "other") + "\r\n";
-  const std::string new_batch = "@echo off\r\nset QUAKE=" + (dir_ / "quake") + "\r\n";
+  const std::string new_batch = "@echo off\r\n" + WrittenSetting("QUAKE", dir_ / "quake") + "\r\n";
   for (const std::string& link : {std::string("settings/bl.bat"), dir_ / "settings/bl.bat"}) {
     SCOPED_TRACE(link);
     test::MakeDirs(dir_ / "settings");
@@ -179,7 +182,7 @@ TEST_F(InstallDirTest, ARewriteKeepsThePermissionsOfBlBat) {
   terminal_.PushKeys({13});
   EXPECT_EQ(Find(), dir_ / "quake");
   EXPECT_EQ(std::filesystem::status(dir_ / "BL.BAT").permissions(), std::filesystem::perms(0600));
-  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), "set QUAKE=" + (dir_ / "quake") + "\r\n");
+  EXPECT_EQ(ReadText(dir_ / "BL.BAT"), WrittenSetting("QUAKE", dir_ / "quake") + "\r\n");
 }
 
 TEST_F(InstallDirTest, ARewriteThatCannotHappenIsAnIoError) {
@@ -193,6 +196,7 @@ TEST_F(InstallDirTest, ARewriteThatCannotHappenIsAnIoError) {
 
 // Typed characters come as code page 437; the directory on disk and BL.BAT are UTF-8.
 TEST_F(InstallDirTest, ADirectoryBeyondAsciiIsTypedInCodePage437AndWrittenBackInUtf8) {
+  if (test::Host().cmd_batch_files) GTEST_SKIP() << test::kBatchInConsoleCodePage;
   test::MakeDirs(dir_ / "quaké");
   WriteFile(dir_ / "quaké/quake", "");
   WriteFile(dir_ / "BL.BAT", "rem für Spieler\r\nset QUAKE=" + (dir_ / "other") + "\r\nrem ch\x83teau\r\nrem 日本\r\n");
@@ -210,6 +214,7 @@ TEST_F(InstallDirTest, ADirectoryBeyondAsciiIsTypedInCodePage437AndWrittenBackIn
 }
 
 TEST_F(InstallDirTest, ASettingInCodePage437BytesIsTakenAsItStands) {
+  if (test::Host().cmd_batch_files) GTEST_SKIP() << test::kBatchInConsoleCodePage;
   test::MakeDirs(dir_ / "quaké");
   WriteFile(dir_ / "quaké/quake", "");
   WriteFile(dir_ / "BL.BAT", "set QUAKE=" + (dir_ / "quak\x82") + "\r\n");
@@ -219,6 +224,7 @@ TEST_F(InstallDirTest, ASettingInCodePage437BytesIsTakenAsItStands) {
 // The Quake directory is a host path: one that code page 437 cannot hold is kept as host bytes,
 // and the files below it are found; a host name that is no UTF-8 is found by its own bytes.
 TEST_F(InstallDirTest, ASettingWithACharacterOutsideCodePage437IsKeptAsHostBytes) {
+  if (test::Host().cmd_batch_files) GTEST_SKIP() << test::kBatchInConsoleCodePage;
   for (const std::string name : {"日本", "paweł", "caf\xe9"}) {
     SCOPED_TRACE(name);
     // Bytes that are no UTF-8 make a name only where names are bytes.
@@ -238,6 +244,7 @@ TEST_F(InstallDirTest, ASettingWithACharacterOutsideCodePage437IsKeptAsHostBytes
 }
 
 TEST_F(InstallDirTest, ARewrittenLineIsCutAt255CharactersNotBytes) {
+  if (test::Host().cmd_batch_files) GTEST_SKIP() << test::kBatchInConsoleCodePage;
   const std::string long_line = "rem " + std::string(300, 'x');
   std::string accents;
   for (int i = 0; i < 300; ++i) accents += "é";
@@ -248,7 +255,59 @@ TEST_F(InstallDirTest, ARewrittenLineIsCutAt255CharactersNotBytes) {
   std::string cut_accents;
   for (int i = 0; i < 251; ++i) cut_accents += "é";
   EXPECT_EQ(ReadText(dir_ / "BL.BAT"),
-            long_line.substr(0, 255) + "\r\nrem " + cut_accents + "\r\nset QUAKE=" + (dir_ / "quake") + "\r\n");
+            long_line.substr(0, 255) + "\r\nrem " + cut_accents + "\r\n" + WrittenSetting("QUAKE", dir_ / "quake") +
+                "\r\n");
+}
+
+// Both forms of a setting line are read, as the batch interpreter sets them: the quoted one to its
+// last quote, with "%%" standing for "%".
+TEST_F(InstallDirTest, TheQuotedFormOfASettingIsReadAsWellAsThePlainOne) {
+  struct Case {
+    const char* name;
+    const char* folder;  // below the test's directory, holding the probe
+    std::string line;    // BL.BAT's setting line, {} standing for the test's directory
+  } cases[] = {
+      {"Plain", "quake", "set QUAKE={}/quake"},
+      {"Quoted", "quake", "set \"QUAKE={}/quake\""},
+      {"QuotedWithTrailingSeparator", "quake", "set \"QUAKE={}/quake/\""},
+      {"QuotedPercent", "50%", "set \"QUAKE={}/50%%\""},
+      {"QuotedSpecials", "a&b c^d!e(f)", "set \"QUAKE={}/a&b c^d!e(f)\""},
+      {"QuotedWithoutItsEnd", "quake", "set \"QUAKE={}/quake"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::MakeDirs(dir_ / c.folder);
+    WriteFile(dir_ / (std::string(c.folder) + "/QUAKE.EXE"), "");
+    std::string line = c.line;
+    line.replace(line.find("{}"), 2, dir_.Path());
+    const std::string batch = "@echo off\r\n" + line + "\r\n";
+    WriteFile(dir_ / "BL.BAT", batch);
+    InitScreen(console_);
+    EXPECT_EQ(HostPath(Find()), dir_ / c.folder);
+    EXPECT_TRUE(console_.log.lines.empty()) << Log();
+    EXPECT_EQ(ReadText(dir_ / "BL.BAT"), batch);
+  }
+}
+
+// A typed directory is written back in the form that the batch interpreter reads as that same
+// directory, whatever it holds, and the next run reads it back without asking.
+TEST_F(InstallDirTest, ADirectoryWithCharactersOfBatchSyntaxIsWrittenSoThatItReadsBack) {
+  for (const std::string folder : {"a&echo INJECTED", "q%x", "100%%", "c^d", "e!f!", "(g)", "h i", "j) & (k"}) {
+    SCOPED_TRACE(folder);
+    test::MakeDirs(dir_ / folder);
+    WriteFile(dir_ / (folder + "/QUAKE.EXE"), "");
+    WriteFile(dir_ / "BL.BAT", "@echo off\r\nset QUAKE=" + (dir_ / "nowhere") + "\r\nrem end\r\n");
+    InitScreen(console_);
+    terminal_.PushText(dir_ / folder);
+    terminal_.PushKeys({13});
+    EXPECT_EQ(HostPath(Find()), dir_ / folder);
+    const std::string rewritten = "@echo off\r\n" + WrittenSetting("QUAKE", dir_ / folder) + "\r\nrem end\r\n";
+    EXPECT_EQ(ReadText(dir_ / "BL.BAT"), rewritten);
+    InitScreen(console_);
+    EXPECT_EQ(HostPath(Find()), dir_ / folder);
+    EXPECT_TRUE(console_.log.lines.empty()) << Log();
+    EXPECT_EQ(ReadText(dir_ / "BL.BAT"), rewritten);
+  }
 }
 
 TEST_F(InstallDirTest, TheToolCheckReadsItsOwnKey) {
@@ -306,7 +365,9 @@ TEST_F(InstallDirTest, ARewriteKilledAtAnyInstantLeavesTheSettingsWhole) {
 // while it is rewritten finds it at every instant, holding the old settings or the new ones.
 TEST_F(InstallDirTest, ARewriteLeavesBlBatWholeForAReaderAtEveryInstant) {
   test::MakeDirs(dir_ / "other");
-  const auto batch_naming = [](const std::string& quake) { return "@echo off\r\nset QUAKE=" + quake + "\r\n"; };
+  const auto batch_naming = [](const std::string& quake) {
+    return "@echo off\r\n" + WrittenSetting("QUAKE", quake) + "\r\n";
+  };
   const std::string one = dir_ / "quake";
   const std::string two = dir_ / "other";
   WriteFile(dir_ / "BL.BAT", batch_naming(one));

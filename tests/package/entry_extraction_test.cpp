@@ -473,6 +473,16 @@ TEST_F(DirectExtractionTest, AStoredCapacityBelowTheItemCountStillLoadsEveryItem
             (std::vector<std::string>{"a=e1m1", "b=e1m2", "bb=\\temp\\tex1.tmp", "c=e1m3"}));
 }
 
+// Clears the directory with a console of its own; the log that the clearing wrote.
+std::string ClearDirectory(const std::string& path) {
+  MemoryTerminal terminal;
+  Crt crt(terminal);
+  Console console(crt);
+  InitScreen(console);
+  bldosrt::ClearDirectory(console, path);
+  return test::LogText(console);
+}
+
 TEST(ClearDirectory, RemovesEverythingButNeverFollowsALink) {
   if (!test::Host().symbolic_links) GTEST_SKIP() << test::kNoSymbolicLinks;
   test::TempDir dir;
@@ -502,7 +512,7 @@ TEST(ClearDirectory, ListedNamesAreRemovedAsTheyStandNeverAsPaths) {
   WriteFile(dir / "quake/BrlkExec/..\\victim.txt", "old");
   WriteFile(dir / "quake/BrlkExec/maps/..\\..\\victim.txt", "old");
   WriteFile(dir / "quake/BrlkExec/..\\sandbox/..\\..\\maps.txt", "old");
-  ClearDirectory(dir / "quake\\BrlkExec\\");
+  EXPECT_EQ(ClearDirectory(dir / "quake\\BrlkExec\\"), "");
   EXPECT_EQ(test::ListTree(dir / "quake"), "maps.txt\nsandbox/\nsandbox/inner/\nsandbox/inner/file\nvictim.txt\n");
 }
 

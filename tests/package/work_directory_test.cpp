@@ -6,7 +6,9 @@
 
 #include <filesystem>
 
+#include "platform/memory_terminal.h"
 #include "support/host_system.h"
+#include "support/log_text.h"
 #include "support/package_builder.h"
 #include "support/temp_dir.h"
 
@@ -32,6 +34,15 @@ class WorkDirectoryTest : public ::testing::Test {
       }
     }
   }
+  // Clears the working directory with a console of its own; the log that the clearing wrote.
+  std::string Clear() const {
+    MemoryTerminal terminal;
+    Crt crt(terminal);
+    Console console(crt);
+    InitScreen(console);
+    ClearWorkDirectory(console, Quake());
+    return test::LogText(console);
+  }
   // What is left of the Quake directory, the working directory's files under "BrlkExec/".
   std::string Left() const { return test::ListTree(Quake()); }
 
@@ -50,7 +61,7 @@ class ClearWorkDirectoryCases : public WorkDirectoryTest, public ::testing::With
 
 TEST_P(ClearWorkDirectoryCases, KeepsWhatEnginesWroteAndRemovesTheRest) {
   Fill(GetParam().before);
-  ClearWorkDirectory(Quake());
+  EXPECT_EQ(Clear(), "");
   EXPECT_EQ(Left(), GetParam().left);
 }
 
@@ -96,7 +107,7 @@ TEST_F(WorkDirectoryTest, FilesUnderEngineNamesThatTheRunWroteGoUnlessAnEngineWr
   // The engine: a new saved game and s1.sav saved over.
   Fill({"s2.sav", "screenshots/dp000001.tga"});
   WriteFile(Work() + "/s1.sav", "saved by the player over the package's");
-  ClearWorkDirectory(Quake());
+  EXPECT_EQ(Clear(), "");
   EXPECT_EQ(Left(),
             "BrlkExec/\nBrlkExec/s0.sav\nBrlkExec/s1.sav\nBrlkExec/s2.sav\nBrlkExec/screenshots/\n"
             "BrlkExec/screenshots/dp000001.tga\n");
@@ -125,7 +136,7 @@ TEST_F(WorkDirectoryTest, LinksAreKeptOrRemovedAsEntriesNeverFollowed) {
   const EngineFiles before = ListEngineFiles(Quake());
   EXPECT_TRUE(before.empty());
   RecordRunFiles(Quake(), before);
-  ClearWorkDirectory(Quake());
+  EXPECT_EQ(Clear(), "");
   EXPECT_TRUE(std::filesystem::is_symlink(test::FsPath(Work() + "/screenshots")));
   EXPECT_TRUE(std::filesystem::is_symlink(test::FsPath(Work() + "/config.cfg")));
   EXPECT_FALSE(test::PathExists(Work() + "/maps"));

@@ -15,6 +15,8 @@ struct HostOffers {
   bool child_processes;     // fork, and ptrace and mount namespaces for the faults of children
   bool backslash_in_names;  // "\\" is a character of names, no separator
   bool byte_names;          // a name is bytes, invalid UTF-8 included (else it is Unicode)
+  bool cmd_batch_files;     // BL.BAT is cmd.exe's: read in the console's code page, its settings
+                            // written as set "NAME=VALUE" (else UTF-8, written as set NAME=VALUE)
 };
 const HostOffers& Host();
 
@@ -24,6 +26,7 @@ inline constexpr const char* kNoSymbolicLinks = "this system lets only privilege
 inline constexpr const char* kLetterCaseIgnored = "this system's file system ignores letter case itself";
 inline constexpr const char* kNoPermissionBits = "this system's files have no POSIX permission bits";
 inline constexpr const char* kNoChildProcesses = "this system has no fork, ptrace or mount namespaces";
+inline constexpr const char* kBatchInConsoleCodePage = "this system reads BL.BAT in the console's code page";
 inline constexpr const char* kNoBackslashInNames = "this system reads \\ in a name as a separator";
 
 // Makes a symbolic link at `link_path` to `target` (a directory link when the target is a

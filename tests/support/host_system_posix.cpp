@@ -18,7 +18,8 @@ const HostOffers& Host() {
                                      .permission_bits = true,
                                      .child_processes = true,
                                      .backslash_in_names = true,
-                                     .byte_names = true};
+                                     .byte_names = true,
+                                     .cmd_batch_files = false};
   return kPosix;
 }
 

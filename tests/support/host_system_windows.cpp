@@ -26,7 +26,8 @@ const HostOffers& Host() {
                                    .permission_bits = false,
                                    .child_processes = false,
                                    .backslash_in_names = false,
-                                   .byte_names = false};
+                                   .byte_names = false,
+                                   .cmd_batch_files = true};
   return kWindows;
 }
 
