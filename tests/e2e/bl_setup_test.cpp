@@ -167,7 +167,7 @@ TEST_F(BlSetupTest, AMissingProgramStopsWithOneLineBeforeAnythingRuns) {
   EXPECT_EQ(packaged.exit_code, 0) << packaged.errors;
   EXPECT_EQ(Calls(), "bldosrt castle\nquake -game BrlkExec +map castle in quake\n");
   ForgetCalls();
-  ListingHolds({{"castle", true}}, false, 2);
+  ListingHolds({{"castle", true}}, 2);
   RuntimeAppends("BL.BAT /stop");
   const BlResult stopping = Bl({"castle"}, {"QUAKE_ENGINE=" + (dir_ / "engines/none")});
   EXPECT_EQ(stopping.exit_code, 0) << stopping.errors;
