@@ -127,13 +127,14 @@ int Path(const std::string& name) {
   return 0;
 }
 
-// The completed name of the package on stdout either way, for bl's message. A name holding a
+// The completed name of the package on stdout either way, for bl's message, with the host's
+// separators. A name holding a
 // character that code page 437 lacks is one the run-time cannot take at all: exit 3, whether a
 // file of that name exists or not.
 int Package(const std::string& name) {
   const bldosrt::DosText dos = bldosrt::HostTextToDos(name);
   const std::string completed = bldosrt::CompletePackageName(dos.text).package_name;
-  PrintLine(bldosrt::DosToHostText(completed));
+  PrintLine(bldosrt::DosToHostText(bldosrt::HostSeparatorsIn(completed)));
   if (dos.outside) return 3;
   bldosrt::ReadStream stream;
   return bldosrt::OpenCommandLineFile(stream, completed) ? 0 : 1;
@@ -210,7 +211,8 @@ int main(int argc, char** argv) {
   try {
     return Dispatch(bldosrt::CommandLineArguments(argc, argv));
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, bldosrt::Cp437ToUtf8(bldosrt::ShownText(error.what())).c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram,
+                 bldosrt::Cp437ToUtf8(bldosrt::ShownText(bldosrt::HostSeparatorsIn(error.what()))).c_str());
     return 2;
   }
 }

@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   try {
     return check ? CheckList(quake_directory) : MakeList(quake_directory);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, bldosrt::Cp437ToUtf8(bldosrt::ShownText(error.what())).c_str());
+    std::fprintf(stderr, "%s: %s\n", kProgram,
+                 bldosrt::Cp437ToUtf8(bldosrt::ShownText(bldosrt::HostSeparatorsIn(error.what()))).c_str());
     return 2;
   }
 }

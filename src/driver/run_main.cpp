@@ -80,7 +80,16 @@ void BuildWadIfUsed(RunContext& run) {
   run.used_textures.clear();
 }
 
-void ProcessArgument(RunContext& run, RunState& state, std::size_t index) {
+// The file name of a package as the key choices know it: without its directory, in lower case.
+std::string KeyChoiceName(const std::string& package_name) {
+  std::string name = package_name.substr(package_name.find_last_of("\\/") + 1);
+  LowerCaseAscii(name);
+  return name;
+}
+
+// Processes one package of the command line, unless the run has read it already (named twice, or
+// reached through a link); `processed` gets the names of those it reads.
+void ProcessArgument(RunContext& run, RunState& state, std::size_t index, std::vector<std::string>& processed) {
   if (index > 0) LogLine(run.console, "", log_attr::kSeparator);
   OpenCommandLinePackage(run.console, run.package, run.arguments[index]);
   LogLine(run.console, "Processing " + run.package.PackageName + "...", log_attr::kHeading);
@@ -89,6 +98,7 @@ void ProcessArgument(RunContext& run, RunState& state, std::size_t index) {
   const std::string identity = PackageIdentity(run.package.PackageName);
   LowerCaseAscii(run.package.PackageName);
   if (state.ProcessedPackages.insert(identity).second) {
+    processed.push_back(KeyChoiceName(run.package.PackageName));
     run.console.output_budget.CountInput(run.package.PackageStream->Size());
     ExtractEntries(run, state, run.package.PackageDirectory);
   }
@@ -118,16 +128,13 @@ std::string WithoutRepeatedRebuilds(const std::string& exit_arguments) {
 }
 
 // The player's keys are kept beside BL.BAT, outside the working directory that each run clears,
-// for the packages of the command line by their file names (without directory, letter case
-// ignored), so a package moved elsewhere keeps them.
-KeyChoicePlace KeyChoicesOf(const RunContext& run) {
+// for the command-line packages that the run read, each once, by their file names (without
+// directory, letter case ignored): a package moved elsewhere keeps them, and "castle ./castle"
+// shares them with "castle". A package reached through a link counts under the package that
+// links it, as its bindings are that package's own.
+KeyChoicePlace KeyChoicesOf(const std::vector<std::string>& processed) {
   KeyChoicePlace place{kKeyChoiceFile, {}};
-  for (const std::string& argument : run.arguments) {
-    std::string name = CompletePackageName(argument).package_name;
-    name = name.substr(name.find_last_of("\\/") + 1);
-    LowerCaseAscii(name);
-    place.package += (place.package.empty() ? "" : " ") + name;
-  }
+  for (const std::string& name : processed) place.package += (place.package.empty() ? "" : " ") + name;
   return place;
 }
 
@@ -160,8 +167,9 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
   ClearWorkDirectory(run.console, run.QuakeDirectory);
   CheckWorkDirectory(run.QuakeDirectory);
   const EngineFiles engine_files = ListEngineFiles(run.QuakeDirectory);
+  std::vector<std::string> processed;
   try {
-    ProcessPackages(run);
+    processed = ProcessPackages(run);
   } catch (...) {
     // A run that stops half-way leaves its files as they are; the next one clears them all the same.
     RecordRunFiles(run.QuakeDirectory, engine_files);
@@ -169,7 +177,7 @@ void RunSteps(RunContext& run, RunLocks& locks, const std::vector<std::string>& 
   }
   RecordRunFiles(run.QuakeDirectory, engine_files);
   BrowseLog(run.console, true);
-  EditKeyBindings(run.console, run.BindingList, WorkPath(run.QuakeDirectory, "BrlkExec.cfg"), KeyChoicesOf(run));
+  EditKeyBindings(run.console, run.BindingList, WorkPath(run.QuakeDirectory, "BrlkExec.cfg"), KeyChoicesOf(processed));
   if (run.ExitArguments.find(" /b ") != std::string::npos) FindInstallDir(run.console, kToolCheck);
   EndRun(run, run.ExitArguments);
 }
@@ -210,10 +218,10 @@ bool AppendExitLine(const std::string& batch_name, const std::string& exit_argum
 
 namespace {
 
-void ProcessPackagesInto(RunContext& run, RunState& state) {
+void ProcessPackagesInto(RunContext& run, RunState& state, std::vector<std::string>& processed) {
   run.used_textures.clear();
   run.ExitArguments.clear();
-  for (std::size_t i = 0; i < run.arguments.size(); ++i) ProcessArgument(run, state, i);
+  for (std::size_t i = 0; i < run.arguments.size(); ++i) ProcessArgument(run, state, i, processed);
   state.ProcessedPackages.clear();
   run.ExitArguments = WithoutRepeatedRebuilds(run.ExitArguments);
   if (!run.ExitArguments.empty()) {
@@ -236,16 +244,18 @@ void ProcessPackagesInto(RunContext& run, RunState& state) {
 
 }  // namespace
 
-void ProcessPackages(RunContext& run) {
+std::vector<std::string> ProcessPackages(RunContext& run) {
   RunState state;
+  std::vector<std::string> processed;
   try {
-    ProcessPackagesInto(run, state);
+    ProcessPackagesInto(run, state, processed);
   } catch (...) {
     // However the run ends (a fatal error, Esc at a question, a failed write), the temporary
     // textures it made go with it.
     if (state.TempTextureCount > 0) RemoveTempTextures(run, state);
     throw;
   }
+  return processed;
 }
 
 void EndRun(RunContext& run, const std::string& exit_arguments) {

@@ -41,8 +41,9 @@ class Run {
 // exit code; an IoError passes through to the caller, which reports it.
 int RunMain(Terminal& terminal, const std::vector<std::string>& arguments);
 
-// Processes all packages and prepares ExitArguments.
-void ProcessPackages(RunContext& run);
+// Processes all packages and prepares ExitArguments. Gives the file names (lower case, without
+// directory) of the command-line packages it read, each once, in order.
+std::vector<std::string> ProcessPackages(RunContext& run);
 
 // Moves the screen up one row, appends "BL.BAT" + arguments to BLDOSRT~.BAT in the current
 // directory when it exists, and ends the program with exit code 0; a BLDOSRT~.BAT that refuses

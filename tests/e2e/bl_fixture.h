@@ -71,24 +71,25 @@ class BlFixture : public ::testing::Test {
     bool rebuild = false;
     bool written = true;
   };
-  // What the run-time stand-in's `--list --json` prints: the packages' maps, a linked package
-  // when `linked`, and the exit code `status`.
-  void ListingHolds(const std::vector<ListedMap>& maps, bool linked = false, int status = 0) const {
+  // What the run-time stand-in's `--list --json` prints: one package with these maps (and their
+  // "rebuild_maps"), and the exit code `status`.
+  void ListingHolds(const std::vector<ListedMap>& maps, int status = 0) const {
     std::string entries;
+    std::string rebuilds;
     for (const ListedMap& map : maps) {
       entries += std::string(entries.empty() ? "" : ",\n") + "        {\n          \"kind\": \"" +
                  (map.rebuild ? "map" : "bsp_file") + "\",\n          \"map\": \"" + map.name +
                  "\",\n          \"written\": " + (map.written ? "true" : "false") +
                  (map.rebuild ? ",\n          \"rebuild\": true" : "") + "\n        }";
-    }
-    if (linked) {
-      entries += std::string(entries.empty() ? "" : ",\n") +
-                 "        {\n          \"kind\": \"file_link\",\n          \"package\": \"armoury.blx\"\n        }";
+      if (map.rebuild && map.written) rebuilds += std::string(rebuilds.empty() ? "" : ",") + "\n        \"" + map.name + "\"";
     }
     WriteFile(dir_ / "bin/listing.json", "{\n  \"packages\": [\n    {\n      \"entries\": [\n" + entries +
-                                            "\n      ]\n    }\n  ]\n}\n");
+                                            "\n      ],\n      \"linked_packages\": [],\n      \"rebuild_maps\": [" +
+                                            rebuilds + (rebuilds.empty() ? "" : "\n      ") + "]\n    }\n  ]\n}\n");
     WriteFile(dir_ / "bin/listing.status", std::to_string(status) + "\n");
   }
+  // The stand-in's `--list` is the real run-time's listing of the packages in the directory.
+  void ListingByTheRunTime() const { std::remove((dir_ / "bin/listing.json").c_str()); }
 
   // A program that appends its name (or the label), arguments and directory to the file "calls",
   // and exits with `exit_code`.
@@ -100,10 +101,12 @@ class BlFixture : public ::testing::Test {
   }
   // The run-time stand-in records its call, makes the maps directory, runs `also` (shell
   // commands), appends the exit line and exits with `exit_code`. Its `--list --json` prints what
-  // ListingHolds gave, unrecorded.
+  // ListingHolds gave, or after ListingByTheRunTime the real run-time's listing, unrecorded.
   void RuntimeAppends(const std::string& exit_line, const std::string& also = "", int exit_code = 0) const {
-    const std::string listing = "if [ \"$1\" = --list ]; then cat " + ShellWord(dir_ / "bin/listing.json") +
-                                "; exit $(cat " + ShellWord(dir_ / "bin/listing.status") + "); fi\n";
+    const std::string listed = ShellWord(dir_ / "bin/listing.json");
+    const std::string listing = "if [ \"$1\" = --list ]; then [ -f " + listed + " ] || exec " +
+                                ShellWord(BLDOSRT_BINARY) + " \"$@\"; cat " + listed + "; exit $(cat " +
+                                ShellWord(dir_ / "bin/listing.status") + "); fi\n";
     WriteFile(dir_ / "bin/bldosrt", "#!/bin/sh\n" + listing + "echo \"bldosrt $*\" >> " + (dir_ / "calls") + "\nmkdir -p " +
                                         (dir_ / "quake/BrlkExec/maps") + "\n" + also + "\nprintf '" + exit_line +
                                         "\\r\\n' >> BLDOSRT~.BAT\nexit " + std::to_string(exit_code) + "\n");

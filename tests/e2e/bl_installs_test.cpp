@@ -333,6 +333,36 @@ TEST_F(BlInstallsTest, DirectoriesNamedLikeTheProgramsDoNotPassTheProbe) {
   EXPECT_EQ(Calls(), kPlayed);
 }
 
+// A Quake directory named at the question "Where is Quake ?" is locked by bl from the answer on:
+// while the run-time runs, bl itself holds the new directory open on its descriptor 8 and locked,
+// so the lock outlasts the run-time's process and no second run gets in before the play.
+TEST_F(BlInstallsTest, TheQuakeDirectoryAnsweredAtTheQuestionIsLockedByBlFromTheAnswerOn) {
+  if (!PathExists("/proc/self/fd")) GTEST_SKIP() << "no /proc here to see bl's descriptors";
+  WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({"city4_6=e1m1"}));
+  WriteFile(dir_ / "BL.BAT", "set QUAKE=" + (dir_ / "gone") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
+  UseTheRealRunTime();
+  TerminalRun program(dir_.Path(), kBl);
+  program.Start({"castle"}, {"BLDOSRT=bin/bldosrt"});
+  ASSERT_TRUE(program.Session().WaitForText("Where is Quake ?")) << program.Session().CaptureText();
+  program.Session().SendText(dir_ / "quake");
+  program.Session().SendKeys({"Enter"});
+  ASSERT_TRUE(program.Session().WaitForText("Enter  GO !")) << program.Session().CaptureText(true);
+
+  const std::string held = "/proc/" + std::to_string(program.ProcessId()) + "/fd/8";
+  std::error_code error;
+  EXPECT_EQ(std::filesystem::read_symlink(held, error), std::filesystem::path(dir_ / "quake")) << error.message();
+  // A second run, opening the directory anew, finds it locked.
+  const ProgramResult second = RunProgram(
+      {"/bin/sh", "-c", "exec 7<\"$1\" && exec \"$0\" lock 7", BLDOSRT_LOOKUP_BINARY, dir_ / "quake"});
+  EXPECT_EQ(second.exit_code, 1);
+
+  program.Session().SendKeys({"Enter"});
+  ASSERT_TRUE(program.WaitForExit()) << program.Session().CaptureText();
+  EXPECT_EQ(program.ExitCode(), 0) << program.Stderr();
+  EXPECT_EQ(Batch(), "set QUAKE=" + (dir_ / "quake") + "\r\nset TOOLDIR=" + (dir_ / "tools") + "\r\n");
+  EXPECT_EQ(Calls(), kPlayed);
+}
+
 // A player whose home is /home/paweł keeps Quake below it: the directory code page 437 cannot
 // hold is kept as the host has it, reached with "~/" at the question, shown with "?" for the
 // character the screen cannot draw, written back into BL.BAT, and the level plays from it.

@@ -4,6 +4,7 @@
 
 #include "bl_fixture.h"
 #include "driver/listing_main.h"
+#include "support/bsp_builder.h"
 #include "support/description_builder.h"
 #include "support/map_builder.h"
 
@@ -173,36 +174,31 @@ TEST_F(BlOptionsTest, MapStartsOnAnotherMapThatTheRunWrote) {
   struct Case {
     std::vector<std::string> arguments;
     std::string exit_line;
-    bool linked;  // the packages link another, whose maps the listing does not show
     int exit_code;
     std::string errors;
     std::string calls;
   } cases[] = {
-      {{"--map", "tower", "castle"}, "BL.BAT /b castle /q +map castle", false, 0, "",
+      {{"--map", "tower", "castle"}, "BL.BAT /b castle /q +map castle", 0, "",
        ran + "qbsp castle.map in maps\nvis castle in maps\nlight castle in maps\nquake [-game] [BrlkExec] [+map] [Tower]\n"},
-      {{"--map", "CASTLE", "castle", "--", "+skill", "1"}, "BL.BAT /q +map castle", false, 0, "",
+      {{"--map", "CASTLE", "castle", "--", "+skill", "1"}, "BL.BAT /q +map castle", 0, "",
        ran + "quake [-game] [BrlkExec] [+skill] [1] [+map] [castle]\n"},
       // A line without a map to launch: the chosen one is launched all the same.
-      {{"--map", "tower", "castle"}, "BL.BAT /q", false, 0, "", ran + "quake [-game] [BrlkExec] [+map] [Tower]\n"},
+      {{"--map", "tower", "castle"}, "BL.BAT /q", 0, "", ran + "quake [-game] [BrlkExec] [+map] [Tower]\n"},
       // A map that the packages do not hold is refused before the run-time runs, whatever the run
       // would end with.
-      {{"--map", "hall", "castle"}, "BL.BAT /b castle /q +map castle", false, 2,
+      {{"--map", "hall", "castle"}, "BL.BAT /b castle /q +map castle", 2,
        "bl: no map hall in the packages; the maps to start on: Tower castle\n", ""},
-      {{"--map", "notes", "castle"}, "BL.BAT /q +map castle", false, 2,
+      {{"--map", "notes", "castle"}, "BL.BAT /q +map castle", 2,
        "bl: no map notes in the packages; the maps to start on: Tower castle\n", ""},
-      {{"--map", "unwritten", "castle"}, "BL.BAT /q +map castle", false, 2,
+      {{"--map", "unwritten", "castle"}, "BL.BAT /q +map castle", 2,
        "bl: no map unwritten in the packages; the maps to start on: Tower castle\n", ""},
-      {{"--map", "hall", "castle"}, "BL.BAT /stop", false, 2,
+      {{"--map", "hall", "castle"}, "BL.BAT /stop", 2,
        "bl: no map hall in the packages; the maps to start on: Tower castle\n", ""},
-      // With a linked package the map may be its own: the run decides, as it wrote the maps.
-      {{"--map", "hall", "castle"}, "BL.BAT /b castle /q +map castle", true, 2,
-       "bl: no map hall in the packages; the maps to start on: Tower castle\n", ran},
-      {{"--map", "hall", "castle"}, "BL.BAT /stop", true, 0, "", ran},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.arguments[1] + " after " + c.exit_line + (c.linked ? " with a link" : ""));
+    SCOPED_TRACE(c.arguments[1] + " after " + c.exit_line);
     Reset();
-    ListingHolds(listed, c.linked);
+    ListingHolds(listed);
     RuntimeAppends(c.exit_line, wrote);
     const BlResult run = Bl(c.arguments);
     EXPECT_EQ(run.exit_code, c.exit_code);
@@ -229,6 +225,71 @@ TEST_F(BlOptionsTest, MapStartsOnAnotherMapThatTheRunWrote) {
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_EQ(refused.errors, "bl: refusing the map name '../tower'\n");
   EXPECT_EQ(Calls(), "");
+}
+
+// The run-time's listing follows links as the run does, so bl's checks before the run hold for
+// a package whose maps are a linked package's, and for several packages on one command line,
+// which the run reads with one state (each package once, each map name rebuilt once). castle
+// holds the packaged castle and links armoury, whose hall is rebuilt beside its packaged Tower;
+// keep holds a packaged keep alone.
+TEST_F(BlOptionsTest, TheChecksBeforeTheRunFollowLinksAndSeveralPackages) {
+  WordRecordingEngine();
+  const BspImage image = SampleLumps(TextureLumpData({}));
+  WriteFile(dir_ / "castle.blx", PackageBuilder()
+                                     .Add("castle", EntryType::kBspFile, BspEntryData("castle", image))
+                                     .Add("armoury", EntryType::kFileLink, FileLinkData("armoury"))
+                                     .Build());
+  WriteFile(dir_ / "armoury.blx",
+            PackageBuilder()
+                .Add("hall", EntryType::kMap, MapEntryData("hall", BrushEntity(Keys({"classname=worldspawn"}),
+                                                                               {BoxBrush({0, 0, 0}, {8, 8, 8}, "floor")})))
+                .Add("Tower", EntryType::kBspFile, BspEntryData("Tower", image))
+                .Build());
+  WriteFile(dir_ / "keep.blx", PackageBuilder().Add("keep", EntryType::kBspFile, BspEntryData("keep", image)).Build());
+  ListingByTheRunTime();
+  const std::string maps = dir_ / "quake/BrlkExec/maps";
+  const std::string wrote = ": > " + maps + "/castle.bsp; : > " + maps + "/hall.map; : > " + maps + "/Tower.bsp";
+  const std::string rebuilt = "qbsp hall.map in maps\nvis hall in maps\nlight hall in maps\n";
+  const std::string all_maps = "Tower castle hall";
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* missing;  // a map tool taken away, or nothing
+    std::string exit_line;
+    int exit_code;
+    std::string errors;
+    std::string calls;
+  } cases[] = {
+      // The linked package's map is rebuilt: its tools are looked for before the run.
+      {{"castle"}, "tools/vis", "BL.BAT /b hall /q +map castle", 1,
+       "bl: no vis in " + (dir_ / "tools") + " or on the PATH\n", ""},
+      {{"keep", "castle"}, "tools/light", "BL.BAT /b hall /q +map keep", 1,
+       "bl: no light in " + (dir_ / "tools") + " or on the PATH\n", ""},
+      // A package without maps to rebuild needs no tools, whatever its place on the line.
+      {{"keep", "keep"}, "tools/vis", "BL.BAT /q +map keep", 0, "", "bldosrt keep keep\nquake [-game] [BrlkExec] [+map] [keep]\n"},
+      // A map of the linked package, named in any letter case, is one to start on.
+      {{"--map", "tower", "castle"}, "", "BL.BAT /b hall /q +map castle", 0, "",
+       "bldosrt castle\n" + rebuilt + "quake [-game] [BrlkExec] [+map] [Tower]\n"},
+      {{"--map", "HALL", "castle", "./castle"}, "", "BL.BAT /b hall /q +map castle", 0, "",
+       "bldosrt castle ./castle\n" + rebuilt + "quake [-game] [BrlkExec] [+map] [hall]\n"},
+      // A name that no package, linked or named, writes is refused before the run.
+      {{"--map", "cellar", "castle"}, "", "BL.BAT /b hall /q +map castle", 2,
+       "bl: no map cellar in the packages; the maps to start on: " + all_maps + "\n", ""},
+      {{"--map", "cellar", "armoury", "castle", "keep"}, "", "BL.BAT /b hall /q +map hall", 2,
+       "bl: no map cellar in the packages; the maps to start on: " + all_maps + " keep\n", ""},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += argument + " ";
+    SCOPED_TRACE(shown + "without " + c.missing);
+    Reset();
+    for (const char* program : {"tools/qbsp", "tools/vis", "tools/light"}) WriteRecorder(program);
+    if (*c.missing != '\0') std::remove((dir_ / c.missing).c_str());
+    RuntimeAppends(c.exit_line, wrote);
+    const BlResult run = Bl(c.arguments);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(Calls(), c.calls);
+  }
 }
 
 }  // namespace

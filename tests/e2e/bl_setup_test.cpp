@@ -129,9 +129,9 @@ TEST_F(BlSetupTest, WithoutAPackageNameBlPrintsItsUsage) {
 }
 
 // vis and light (beside a qbsp that the run-time accepts) and an engine that QUAKE_ENGINE names
-// are looked for before the run-time starts; a tool directory without qbsp, or a Quake
-// directory without quake, gets the run-time's own question, so those are found missing after
-// it, before any tool runs.
+// are looked for before the run-time starts; a tool directory without qbsp gets the run-time's
+// own question, so qbsp is found missing after it, before any tool runs. A Quake directory
+// without quake gets the run-time's question before the run-time starts.
 TEST_F(BlSetupTest, AMissingProgramStopsWithOneLineBeforeAnythingRuns) {
   WriteFile(dir_ / "BLDOSRT.TEX", TextureListFile({}));
   struct Case {
@@ -143,8 +143,6 @@ TEST_F(BlSetupTest, AMissingProgramStopsWithOneLineBeforeAnythingRuns) {
       {"tools/qbsp", {}, "bl: no qbsp in " + (dir_ / "tools") + " or on the PATH\n", "bldosrt castle\n"},
       {"tools/vis", {}, "bl: no vis in " + (dir_ / "tools") + " or on the PATH\n", ""},
       {"tools/light", {}, "bl: no light in " + (dir_ / "tools") + " or on the PATH\n", ""},
-      {"quake/quake", {}, "bl: no quake in " + (dir_ / "quake") + " (QUAKE_ENGINE may name the engine)\n",
-       "bldosrt castle\n"},
       {"quake/quake", {"QUAKE_ENGINE=" + (dir_ / "engines/none")},
        "bl: QUAKE_ENGINE names no program: " + (dir_ / "engines/none") + "\n", ""},
   };
@@ -158,6 +156,15 @@ TEST_F(BlSetupTest, AMissingProgramStopsWithOneLineBeforeAnythingRuns) {
     EXPECT_EQ(Calls(), c.calls) << c.missing;
   }
 
+  // Without a terminal to ask on, the question stops bl before the run-time runs.
+  for (const char* program : {"tools/qbsp", "tools/vis", "tools/light"}) WriteRecorder(program);
+  std::remove((dir_ / "quake/quake").c_str());
+  ForgetCalls();
+  const BlResult unasked = Bl({"castle"});
+  EXPECT_EQ(unasked.exit_code, 2);
+  EXPECT_EQ(unasked.errors, "bldosrt-lookup: the terminal: not a terminal\n");
+  EXPECT_EQ(Calls(), "");
+
   // Only a run that rebuilds a map needs the tools; one that can only stop needs no engine.
   WriteRecorder("quake/quake");
   std::remove((dir_ / "tools/vis").c_str());
@@ -167,7 +174,7 @@ TEST_F(BlSetupTest, AMissingProgramStopsWithOneLineBeforeAnythingRuns) {
   EXPECT_EQ(packaged.exit_code, 0) << packaged.errors;
   EXPECT_EQ(Calls(), "bldosrt castle\nquake -game BrlkExec +map castle in quake\n");
   ForgetCalls();
-  ListingHolds({{"castle", true}}, false, 2);
+  ListingHolds({{"castle", true}}, 2);
   RuntimeAppends("BL.BAT /stop");
   const BlResult stopping = Bl({"castle"}, {"QUAKE_ENGINE=" + (dir_ / "engines/none")});
   EXPECT_EQ(stopping.exit_code, 0) << stopping.errors;

@@ -83,5 +83,27 @@ TEST_F(PlayerFilesRun, APackageNamedTwiceAndLinkingItselfIsUnpackedOnce) {
             std::string(Installation::kExitBatchStart) + "BL.BAT /b castle /q +map castle\r\n");
 }
 
+// The keys are the package's own however the command line spells it: a package named twice is
+// read once, and its keys are those it has when named once.
+TEST_F(PlayerFilesRun, TheKeysChosenForAPackageHoldForEverySpellingOfIt) {
+  StartToEditor({"castle"});
+  ASSERT_TRUE(FlashlightShows("          f")) << Tmux().CaptureText();
+  Tmux().SendKeys({"Up", "Up", "Enter"});
+  ASSERT_TRUE(Tmux().WaitForText("Press the new key")) << Tmux().CaptureText();
+  Tmux().SendKeys({"g"});
+  ASSERT_TRUE(FlashlightShows("          g")) << Tmux().CaptureText();
+  LaunchFromDone();
+  const std::string kept = ReadText(installation_.At("BLDOSRT.KEY"));
+
+  for (const std::vector<std::string>& spelling : std::vector<std::vector<std::string>>{
+           {"castle", "./castle"}, {"./castle", "castle.blx"}, {"castle", "castle", "castle"}}) {
+    SCOPED_TRACE(spelling[0] + " " + spelling[1]);
+    StartToEditor(spelling);
+    EXPECT_TRUE(FlashlightShows("          g")) << Tmux().CaptureText();
+    LaunchFromDone();
+    EXPECT_EQ(ReadText(installation_.At("BLDOSRT.KEY")), kept);
+  }
+}
+
 }  // namespace
 }  // namespace bldosrt::test
