@@ -353,7 +353,7 @@ TEST_F(BlInstallsTest, TheQuakeDirectoryAnsweredAtTheQuestionIsLockedByBlFromThe
   EXPECT_EQ(std::filesystem::read_symlink(held, error), std::filesystem::path(dir_ / "quake")) << error.message();
   // A second run, opening the directory anew, finds it locked.
   const ProgramResult second = RunProgram(
-      {"/bin/sh", "-c", "exec 7<\"$1\" && exec \"$0\" lock 7", BLDOSRT_LOOKUP_BINARY, dir_ / "quake"});
+      {"/bin/sh", "-c", "exec 7<\"$1\" && exec \"$0\" lock-inherited 7", BLDOSRT_LOOKUP_BINARY, dir_ / "quake"});
   EXPECT_EQ(second.exit_code, 1);
 
   program.Session().SendKeys({"Enter"});
