@@ -141,7 +141,12 @@ TEST_F(WindowsBatch, TheFirstRunAsksWhereIsQuakeBeforeItMakesTheTextureList) {
   Tmux().SendText(WineName(sample_ + "/quake"));
   Tmux().SendKeys({"Enter"});
   ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
-  EXPECT_EQ(ReadText(sample_ + "/BLDOSRT.TEX"), texture_list);
+  // The list of the answered directory: the sample's list, then the record of what it was made from.
+  const std::string made = ReadText(sample_ + "/BLDOSRT.TEX");
+  EXPECT_EQ(made.substr(0, texture_list.size()), texture_list);
+  const std::optional<TextureListOrigin> origin = RecordedOrigin(std::vector<std::uint8_t>(made.begin(), made.end()));
+  ASSERT_TRUE(origin);
+  EXPECT_EQ(origin->quake_directory, WineName(sample_ + "/quake"));
   EXPECT_NE(ReadText(sample_ + "/BL.BAT").find("\r\nset \"QUAKE=" + WineName(sample_ + "/quake") + "\"\r\n"),
             std::string::npos);
   Tmux().SendKeys({"Enter"});
