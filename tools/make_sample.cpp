@@ -12,8 +12,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/bsp_builder.h"
 #include "support/description_builder.h"
@@ -175,27 +178,49 @@ void WriteCastle(const std::string& root) {
       .WriteTo(root + "/armoury.blx");
 }
 
-}  // namespace
+constexpr const char* kUsage =
+    "Usage: make_sample DIRECTORY\n"
+    "       make_sample --windows PROGRAMS DIRECTORY\n"
+    "Writes the sample that `bl castle` plays into DIRECTORY (made if missing): a Quake directory,\n"
+    "a tool directory, BL.BAT, BLDOSRT.TEX and the level castle.blx. With --windows, the sample\n"
+    "for the Windows programs of the build PROGRAMS under wine.\n";
 
-int main(int argc, char** argv) {
+// What the command line asks for: the sample's directory and, for the Windows sample, the build
+// that holds its programs; nothing when it asks for the usage or makes no sense.
+struct Request {
+  std::string directory;
   std::string windows_programs;
-  int first = 1;
-  if (argc > 2 && std::string(argv[1]) == "--windows") {
-    windows_programs = argv[2];
-    first = 3;
+};
+
+std::optional<Request> ReadRequest(const std::vector<std::string>& arguments) {
+  Request request;
+  std::size_t next = 0;
+  if (!arguments.empty() && arguments[0] == "--windows") {
+    if (arguments.size() < 2) return std::nullopt;
+    request.windows_programs = arguments[1];
+    next = 2;
   }
-  const std::string given = argc > first ? argv[first] : "build/sample";
-  mkdir(given.c_str(), 0777);
+  if (arguments.size() != next + 1) return std::nullopt;
+  request.directory = arguments[next];
+  // A directory named like an option is taken for a mistyped option, never written into.
+  const auto named_like_an_option = [](const std::string& word) { return word.empty() || word[0] == '-'; };
+  if (named_like_an_option(request.directory)) return std::nullopt;
+  if (next == 2 && named_like_an_option(request.windows_programs)) return std::nullopt;
+  return request;
+}
+
+void WriteSample(const Request& request) {
+  std::filesystem::create_directories(request.directory);
   // BL.BAT names the directories in full, since the program runs from the sample directory.
-  const std::string root = std::filesystem::absolute(given).lexically_normal().string();
+  const std::string root = std::filesystem::absolute(request.directory).lexically_normal().string();
   const std::string quake = root + "/quake";
   const std::string tools = root + "/tools";
-  for (const std::string& dir : {root, quake, quake + "/id1", tools}) mkdir(dir.c_str(), 0777);
-  if (windows_programs.empty()) {
+  for (const std::string& dir : {quake + "/id1", tools}) std::filesystem::create_directories(dir);
+  if (request.windows_programs.empty()) {
     WriteStandIns(quake, tools);
     WriteFile(root + "/BL.BAT", "@echo off\r\nset QUAKE=" + quake + "\r\nset TOOLDIR=" + tools + "\r\n");
   } else {
-    CopyWindowsPrograms(windows_programs, root, quake, tools);
+    CopyWindowsPrograms(request.windows_programs, root, quake, tools);
     WriteFile(root + "/BL.BAT", WindowsBatch(quake, tools));
   }
   WriteFile(quake + "/id1/pak0.pak", PakArchive({{"progs.dat", BaseProgram()}, {"maps/start.bsp", QuakeStartMap()}}));
@@ -204,5 +229,26 @@ int main(int argc, char** argv) {
   WriteTextureListFile(MakeTextureList(quake).list, root + "/BLDOSRT.TEX");
   WriteCastle(root);
   std::printf("sample written to %s\n", root.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && arguments[0] == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  const std::optional<Request> request = ReadRequest(arguments);
+  if (!request) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  try {
+    WriteSample(*request);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "make_sample: %s\n", error.what());
+    return 1;
+  }
   return 0;
 }

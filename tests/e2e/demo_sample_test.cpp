@@ -104,5 +104,45 @@ TEST(DemoSample, BlPlaysTheWholeLoopWithTheStandIns) {
   EXPECT_NE(shown.find(kSampleStandIns), std::string::npos) << shown;
 }
 
+// make_sample's command lines that write no sample: the usage, on standard output when asked for
+// and on standard error with exit code 2 for a command line without a directory or with an
+// option it does not know, and nothing written where it ran.
+struct SampleCommandCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int exit_code;
+  bool usage_on_output;  // else on standard error
+};
+void PrintTo(const SampleCommandCase& c, std::ostream* out) { *out << c.name; }
+
+class SampleCommand : public ::testing::TestWithParam<SampleCommandCase> {};
+
+TEST_P(SampleCommand, WritesTheUsageAndNoSample) {
+  const SampleCommandCase& c = GetParam();
+  TempDir dir;
+  TempDir private_dir;
+  // Run from `dir`, its standard error kept beside it.
+  std::vector<std::string> command = {"/bin/sh", "-c", "errors=$0; cd \"$1\" && shift && exec \"$@\" 2>\"$errors\"",
+                                      private_dir / "errors", dir.Path(), MakeSampleBinary()};
+  command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+  const ProgramResult result = RunProgram(command);
+  const std::string errors = ReadText(private_dir / "errors");
+  EXPECT_EQ(result.exit_code, c.exit_code) << errors;
+  const std::string& usage = c.usage_on_output ? result.output : errors;
+  EXPECT_TRUE(usage.starts_with("Usage: make_sample DIRECTORY\n       make_sample --windows PROGRAMS DIRECTORY\n"))
+      << usage;
+  EXPECT_EQ(c.usage_on_output ? errors : result.output, "");
+  EXPECT_EQ(ListTree(dir.Path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoSample, SampleCommand,
+    ::testing::Values(SampleCommandCase{"Help", {"--help"}, 0, true}, SampleCommandCase{"NoArgument", {}, 2, false},
+                      SampleCommandCase{"UnknownOption", {"-x"}, 2, false},
+                      SampleCommandCase{"WindowsAlone", {"--windows"}, 2, false},
+                      SampleCommandCase{"WindowsWithoutDirectory", {"--windows", "build-windows"}, 2, false},
+                      SampleCommandCase{"TwoDirectories", {"one", "two"}, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace bldosrt::test
