@@ -51,10 +51,13 @@ MapRecord CastleWorld() {
   return BrushEntity(Keys({"classname=worldspawn", "message=The Castle", "worldtype=2"}), std::move(world));
 }
 
-// The tower comes compiled: its BSP carries only the names of its textures (one of the package,
-// one of Quake's), which the run-time puts back into the texture lump.
+// The tower comes compiled: a room that qbsp, vis and light made (the project's box.bsp), whose
+// BSP carries only the names of its textures, which the run-time puts back into the texture lump.
+// The names follow the room's texture slots (floor, ceiling of sky, walls, a block, water): one of
+// them the package's stone, the others Quake's.
 Bytes TowerBspEntry() {
-  return BspEntryData("tower", ReadBspImage(QuakeMapBsp(TextureLumpData({}))), "stone1\r\nwall14_5\r\n");
+  const Bytes room = ReadFile(std::string(BLDOSRT_SOURCE_DIR) + "/tests/fixtures/box.bsp");
+  return BspEntryData("tower", ReadBspImage(room), "ground1_6\r\nsky4\r\nstone1\r\nwall14_5\r\n*water0\r\n");
 }
 
 // The castle's QuakeC: a greeting that runs before the base program's own ClientConnect, and two

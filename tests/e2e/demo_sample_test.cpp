@@ -58,12 +58,16 @@ TEST(DemoSample, RunsThroughToTheExitLineFromInsideTheSampleDirectory) {
   int pillars = 0;
   for (std::size_t at = map.find(pillar_top); at != std::string::npos; at = map.find(pillar_top, at + 1)) ++pillars;
   EXPECT_EQ(pillars, 4) << map;
-  // The compiled tower with its texture lump put back from the package's stone and Quake's wall.
+  // The compiled tower with its texture lump put back from the package's stone and Quake's own
+  // textures, in the order of the room's slots.
   const BspImage tower = ReadBspImage(ReadFile(work + "/maps/tower.bsp"));
   const std::vector<std::optional<Bytes>> records = TextureLumpRecords(tower.lumps[2]);
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0], MiptexRecord(Miptex{"stone1", 16, 16, 7}));
-  EXPECT_EQ(records[1], MiptexRecord(Miptex{"wall14_5", 16, 16, 80}));
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[0], MiptexRecord(Miptex{"ground1_6", 16, 16, 60}));
+  EXPECT_EQ(records[1], MiptexRecord(Miptex{"sky4", 32, 16, 200}));
+  EXPECT_EQ(records[2], MiptexRecord(Miptex{"stone1", 16, 16, 7}));
+  EXPECT_EQ(records[3], MiptexRecord(Miptex{"wall14_5", 16, 16, 80}));
+  EXPECT_EQ(records[4], MiptexRecord(Miptex{"*water0", 16, 16, 120}));
   // The used textures from both packages and Quake's map, then the torch's further frames.
   const WadFile wad = ReadWad(ReadFile(work + "/gfx/Brimlock.wad"));
   std::vector<std::string> lumps;
