@@ -6,8 +6,9 @@
 // and stopped again. Held, a run of any size on a machine of any speed shows its screens one at a
 // time while the terminal shows what it drew.
 //
-// The program starts held: StartHeld runs it through a shell that stops itself before it becomes
-// the program (the same process, so the process id that the run records is the program's).
+// The program starts held when it is run through Shell() with ShellArguments(), a shell that stops
+// itself before it becomes the program (the same process, so the process id that the run records
+// is the program's); a program that runs freely is held by Stop().
 
 #include <signal.h>
 #include <sys/types.h>
@@ -36,6 +37,13 @@ class HeldProgram {
   bool TakeHold(TerminalRun& run) {
     pid_ = run.ProcessId();
     return pid_ > 0 && run.Session().WaitUntil([&] { return State() == 'T'; });
+  }
+
+  // Stops a program that runs freely and waits until it is stopped; false if it never was.
+  bool Stop(TerminalRun& run) {
+    pid_ = run.ProcessId();
+    if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) return false;
+    return run.Session().WaitUntil([&] { return State() == 'T'; });
   }
 
   // Lets the program go until it has made one more read or write call (or has ended), then stops
