@@ -1,6 +1,6 @@
-// Writes the sample that `make demo` runs, all made here from nothing outside the project: a Quake
-// directory whose id1/pak0.pak holds one of Quake's maps and a small base progs.dat, with a
-// stand-in engine; a tool directory of stand-in map tools; BL.BAT; the BLDOSRT.TEX made from that
+// make_sample DIR writes the sample that `make demo` runs into DIR, made from nothing outside the
+// project (its compiled tower is the room of tests/fixtures/box.bsp): a Quake directory whose
+// id1/pak0.pak holds one of Quake's maps and a small base progs.dat, with a stand-in engine; a tool directory of stand-in map tools; BL.BAT; the BLDOSRT.TEX made from that
 // Quake directory; and the level castle.blx with the armoury.blx it links, which between them hold
 // every kind of entry the run-time handles. `bl castle` in it plays the whole loop: the stand-ins
 // say what they would do.
@@ -189,7 +189,8 @@ constexpr const char* kUsage =
     "for the Windows programs of the build PROGRAMS under wine.\n";
 
 // What the command line asks for: the sample's directory and, for the Windows sample, the build
-// that holds its programs; nothing when it asks for the usage or makes no sense.
+// that holds its programs; nothing when it names no directory, more than one, or an option it
+// does not know.
 struct Request {
   std::string directory;
   std::string windows_programs;
