@@ -23,59 +23,13 @@
 
 namespace bldosrt::test {
 
-class HeldProgram {
+// What /proc tells of a process: its state, and how many read and write calls it has made.
+class ProcessView {
  public:
-  // What to give TerminalRun as program and arguments so that `binary arguments...` starts held.
-  static std::string Shell() { return "/bin/sh"; }
-  static std::vector<std::string> ShellArguments(const std::string& binary, const std::vector<std::string>& arguments) {
-    std::vector<std::string> all = {"-c", "kill -STOP $$ && exec \"$0\" \"$@\"", binary};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    return all;
-  }
+  ProcessView() = default;
+  explicit ProcessView(pid_t pid) : pid_(pid) {}
+  pid_t Pid() const { return pid_; }
 
-  // Takes hold of the run's process once it has stopped itself; false if it never did.
-  bool TakeHold(TerminalRun& run) {
-    pid_ = run.ProcessId();
-    return pid_ > 0 && run.Session().WaitUntil([&] { return State() == 'T'; });
-  }
-
-  // Stops a program that runs freely and waits until it is stopped; false if it never was.
-  bool Stop(TerminalRun& run) {
-    pid_ = run.ProcessId();
-    if (pid_ <= 0 || kill(pid_, SIGSTOP) != 0) return false;
-    return run.Session().WaitUntil([&] { return State() == 'T'; });
-  }
-
-  // Lets the program go until it has made one more read or write call (or has ended), then stops
-  // it again and waits until it is stopped. False when it ended.
-  bool Step(TerminalRun& run) {
-    const long calls_before = Calls();
-    kill(pid_, SIGCONT);
-    // The first looks come without a pause, so that the program goes on for a call or little
-    // more; a busy machine that has not yet given it a processor gets the ordinary wait.
-    bool moved = false;
-    for (int look = 0; look < kQuickLooks && !moved; ++look) {
-      moved = Calls() != calls_before || run.Exited();
-      if (!moved) std::this_thread::yield();
-    }
-    if (!moved) run.Session().WaitUntil([&] { return Calls() != calls_before || run.Exited(); });
-    kill(pid_, SIGSTOP);
-    if (run.Exited()) return false;
-    return run.Session().WaitUntil([&] { return State() == 'T' || run.Exited(); }) && !run.Exited();
-  }
-
-  // Lets the program go for good.
-  void Release() const { kill(pid_, SIGCONT); }
-
- private:
-  static constexpr int kQuickLooks = 100000;
-
-  std::string ProcFile(const char* name) const {
-    std::ifstream file("/proc/" + std::to_string(pid_) + "/" + name);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
   // The process's state letter in /proc ('T' stopped, 'R' running, 'S' sleeping...), or 0.
   char State() const {
     const std::string stat = ProcFile("stat");
@@ -94,7 +48,65 @@ class HeldProgram {
     return calls;
   }
 
+ private:
+  std::string ProcFile(const char* name) const {
+    std::ifstream file("/proc/" + std::to_string(pid_) + "/" + name);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  }
+
   pid_t pid_ = -1;
+};
+
+class HeldProgram {
+ public:
+  // What to give TerminalRun as program and arguments so that `binary arguments...` starts held.
+  static std::string Shell() { return "/bin/sh"; }
+  static std::vector<std::string> ShellArguments(const std::string& binary, const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"-c", "kill -STOP $$ && exec \"$0\" \"$@\"", binary};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return all;
+  }
+
+  // Takes hold of the run's process once it has stopped itself; false if it never did.
+  bool TakeHold(TerminalRun& run) {
+    process_ = ProcessView(run.ProcessId());
+    return process_.Pid() > 0 && run.Session().WaitUntil([&] { return process_.State() == 'T'; });
+  }
+
+  // Stops a program that runs freely and waits until it is stopped; false if it never was.
+  bool Stop(TerminalRun& run) {
+    process_ = ProcessView(run.ProcessId());
+    if (process_.Pid() <= 0 || kill(process_.Pid(), SIGSTOP) != 0) return false;
+    return run.Session().WaitUntil([&] { return process_.State() == 'T'; });
+  }
+
+  // Lets the program go until it has made one more read or write call (or has ended), then stops
+  // it again and waits until it is stopped. False when it ended.
+  bool Step(TerminalRun& run) {
+    const long calls_before = process_.Calls();
+    kill(process_.Pid(), SIGCONT);
+    // The first looks come without a pause, so that the program goes on for a call or little
+    // more; a busy machine that has not yet given it a processor gets the ordinary wait.
+    bool moved = false;
+    for (int look = 0; look < kQuickLooks && !moved; ++look) {
+      moved = process_.Calls() != calls_before || run.Exited();
+      if (!moved) std::this_thread::yield();
+    }
+    if (!moved) run.Session().WaitUntil([&] { return process_.Calls() != calls_before || run.Exited(); });
+    kill(process_.Pid(), SIGSTOP);
+    if (run.Exited()) return false;
+    return run.Session().WaitUntil([&] { return process_.State() == 'T' || run.Exited(); }) && !run.Exited();
+  }
+
+  // Lets the program go for good.
+  void Release() const { kill(process_.Pid(), SIGCONT); }
+
+ private:
+  static constexpr int kQuickLooks = 100000;
+
+  ProcessView process_;
 };
 
 }  // namespace bldosrt::test
