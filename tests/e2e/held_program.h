@@ -1,19 +1,23 @@
 #pragma once
 
-// A program held by the test between its steps, so that what the player sees while a run works
-// does not depend on how fast the machine is: the process is stopped (SIGSTOP), let go for one
-// call that reads or writes (a block of a package, a block of a map, a drawing of the screen),
-// and stopped again. Held, a run of any size on a machine of any speed shows its screens one at a
-// time while the terminal shows what it drew.
+// A program held by the test between its system calls, so that what the player sees while a run
+// works does not depend on how fast the machine is: the program is traced (ptrace) and goes on one
+// call at a time (a read of the package, a write of a map, a drawing of the screen), the test
+// looking at the terminal between two calls. Held so, a run of any size on a machine of any speed,
+// however busy, shows its screens one at a time while the terminal shows what it drew: the
+// program's own pause between two drawings passes while it is held, not while it works.
 //
 // The program starts held when it is run through Shell() with ShellArguments(), a shell that stops
 // itself before it becomes the program (the same process, so the process id that the run records
-// is the program's); a program that runs freely is held by Stop().
+// is the program's). Stop() holds a program that runs freely with SIGSTOP until Release().
 
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -69,10 +73,26 @@ class HeldProgram {
     return all;
   }
 
-  // Takes hold of the run's process once it has stopped itself; false if it never did.
+  HeldProgram() = default;
+  HeldProgram(const HeldProgram&) = delete;
+  HeldProgram& operator=(const HeldProgram&) = delete;
+  ~HeldProgram() { Release(); }
+
+  // Takes hold of the run's process once it has stopped itself, tracing its system calls; false
+  // if it never stopped or cannot be traced.
   bool TakeHold(TerminalRun& run) {
     process_ = ProcessView(run.ProcessId());
-    return process_.Pid() > 0 && run.Session().WaitUntil([&] { return process_.State() == 'T'; });
+    const pid_t pid = process_.Pid();
+    if (pid <= 0 || !run.Session().WaitUntil([&] { return process_.State() == 'T'; })) return false;
+    if (ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC) != 0) return false;
+    traced_ = true;
+    // Traced, the stopped process stops for the tracer; the SIGCONT that ends its own stop reaches
+    // it as a signal to pass on once it goes.
+    int status = 0;
+    if (waitpid(pid, &status, __WALL) != pid) return false;
+    at_stop_ = true;
+    kill(pid, SIGCONT);
+    return true;
   }
 
   // Stops a program that runs freely and waits until it is stopped; false if it never was.
@@ -82,31 +102,64 @@ class HeldProgram {
     return run.Session().WaitUntil([&] { return process_.State() == 'T'; });
   }
 
-  // Lets the program go until it has made one more read or write call (or has ended), then stops
-  // it again and waits until it is stopped. False when it ended.
-  bool Step(TerminalRun& run) {
-    const long calls_before = process_.Calls();
-    kill(process_.Pid(), SIGCONT);
-    // The first looks come without a pause, so that the program goes on for a call or little
-    // more; a busy machine that has not yet given it a processor gets the ordinary wait.
-    bool moved = false;
-    for (int look = 0; look < kQuickLooks && !moved; ++look) {
-      moved = process_.Calls() != calls_before || run.Exited();
-      if (!moved) std::this_thread::yield();
+  // Lets the held program go through its next system call, or to its end, and holds it there. A program
+  // that waits in a call (for a key) is left waiting once `done_waiting` holds. True when it is
+  // held at a call.
+  bool Step(TerminalRun& run, const std::function<bool()>& done_waiting) {
+    const pid_t pid = process_.Pid();
+    for (;;) {
+      if (!at_stop_ || ptrace(PTRACE_SYSCALL, pid, nullptr, signal_to_pass_) != 0) return false;
+      at_stop_ = false;
+      signal_to_pass_ = 0;
+      int status = 0;
+      // The next call comes at once but for a call that waits: the first looks come without a
+      // pause, then the ordinary wait, which also ends once the program is done waiting for.
+      bool stopped = false;
+      for (int look = 0; look < kQuickLooks && !stopped; ++look) {
+        stopped = waitpid(pid, &status, __WALL | WNOHANG) == pid;
+        if (!stopped) std::this_thread::yield();
+      }
+      if (!stopped) {
+        run.Session().WaitUntil([&] { return waitpid(pid, &status, __WALL | WNOHANG) == pid || done_waiting(); });
+      }
+      if (WIFEXITED(status) || WIFSIGNALED(status)) traced_ = false;
+      if (!WIFSTOPPED(status)) return false;
+      at_stop_ = true;
+      // A call stops the program twice, as it starts and as it returns: the step ends at the return.
+      if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
+        in_call_ = !in_call_;
+        if (!in_call_) return true;
+        continue;
+      }
+      // An event (the exec, a stop) passes nothing on; a signal reaches the program.
+      if ((status >> 16) == 0) signal_to_pass_ = WSTOPSIG(status);
     }
-    if (!moved) run.Session().WaitUntil([&] { return process_.Calls() != calls_before || run.Exited(); });
-    kill(process_.Pid(), SIGSTOP);
-    if (run.Exited()) return false;
-    return run.Session().WaitUntil([&] { return process_.State() == 'T' || run.Exited(); }) && !run.Exited();
   }
 
-  // Lets the program go for good.
-  void Release() const { kill(process_.Pid(), SIGCONT); }
+  // Lets the program go for good: the trace ends, a call that it waits in goes on.
+  void Release() {
+    if (!traced_) {
+      if (process_.Pid() > 0) kill(process_.Pid(), SIGCONT);
+      return;
+    }
+    traced_ = false;
+    const pid_t pid = process_.Pid();
+    if (!at_stop_) {
+      ptrace(PTRACE_INTERRUPT, pid, nullptr, 0);
+      int status = 0;
+      if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return;
+    }
+    ptrace(PTRACE_DETACH, pid, nullptr, signal_to_pass_);
+  }
 
  private:
-  static constexpr int kQuickLooks = 100000;
+  static constexpr int kQuickLooks = 10000;
 
   ProcessView process_;
+  bool traced_ = false;
+  bool at_stop_ = false;    // stopped for the tracer, so it can be let go
+  int signal_to_pass_ = 0;  // a signal that came for the program while it was held
+  bool in_call_ = false;    // held as a call starts
 };
 
 }  // namespace bldosrt::test

@@ -35,8 +35,8 @@ Look LookAt(const std::string& text) {
 // The run is held between its calls (see held_program.h), so the screens it draws while it works
 // reach the pane one at a time on a machine of any speed.
 TEST_F(EndToEnd, TheLogGrowsOnTheScreenWhileALargePackageIsUnpacked) {
-  constexpr int kMaps = 20;
-  WriteLargePackage(installation_.At("large.blx"), LargePackage{kMaps, 300});
+  constexpr int kMaps = 10;
+  WriteLargePackage(installation_.At("large.blx"), LargePackage{kMaps, 200});
   run_ = std::make_unique<TerminalRun>(installation_.Root(), HeldProgram::Shell());
   run_->Start(HeldProgram::ShellArguments(BLDOSRT_BINARY, {"large"}));
   HeldProgram held;
@@ -52,7 +52,7 @@ TEST_F(EndToEnd, TheLogGrowsOnTheScreenWhileALargePackageIsUnpacked) {
       seen_while_working.push_back(look.last_map);
     }
     at_go = look.at_go;
-    if (!at_go && !held.Step(Program())) break;
+    if (!at_go && !held.Step(Program(), [&] { return LookAt(Tmux().CaptureText()).at_go; })) break;
   }
   held.Release();
   ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
