@@ -102,9 +102,9 @@ class HeldProgram {
     return run.Session().WaitUntil([&] { return process_.State() == 'T'; });
   }
 
-  // Lets the held program go through its next system call, or to its end, and holds it there. A program
-  // that waits in a call (for a key) is left waiting once `done_waiting` holds. True when it is
-  // held at a call.
+  // Lets the held program go through its next system call, or to its end, and holds it there. A
+  // program that waits in a call (for a key) is left waiting there once `done_waiting` holds. True
+  // when it is held after a call.
   bool Step(TerminalRun& run, const std::function<bool()>& done_waiting) {
     const pid_t pid = process_.Pid();
     for (;;) {
@@ -112,16 +112,16 @@ class HeldProgram {
       at_stop_ = false;
       signal_to_pass_ = 0;
       int status = 0;
-      // The next call comes at once but for a call that waits: the first looks come without a
+      const auto stopped_again = [&] { return waitpid(pid, &status, __WALL | WNOHANG) == pid; };
+      // The next stop comes at once but for a call that waits: the first looks come without a
       // pause, then the ordinary wait, which also ends once the program is done waiting for.
       bool stopped = false;
       for (int look = 0; look < kQuickLooks && !stopped; ++look) {
-        stopped = waitpid(pid, &status, __WALL | WNOHANG) == pid;
+        stopped = stopped_again();
         if (!stopped) std::this_thread::yield();
       }
-      if (!stopped) {
-        run.Session().WaitUntil([&] { return waitpid(pid, &status, __WALL | WNOHANG) == pid || done_waiting(); });
-      }
+      if (!stopped) run.Session().WaitUntil([&] { return (stopped = stopped_again()) || done_waiting(); });
+      if (!stopped) return false;
       if (WIFEXITED(status) || WIFSIGNALED(status)) traced_ = false;
       if (!WIFSTOPPED(status)) return false;
       at_stop_ = true;
@@ -138,12 +138,14 @@ class HeldProgram {
 
   // Lets the program go for good: the trace ends, a call that it waits in goes on.
   void Release() {
+    const pid_t pid = process_.Pid();
+    process_ = ProcessView();
+    if (pid <= 0) return;
     if (!traced_) {
-      if (process_.Pid() > 0) kill(process_.Pid(), SIGCONT);
+      kill(pid, SIGCONT);
       return;
     }
     traced_ = false;
-    const pid_t pid = process_.Pid();
     if (!at_stop_) {
       ptrace(PTRACE_INTERRUPT, pid, nullptr, 0);
       int status = 0;
