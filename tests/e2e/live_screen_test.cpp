@@ -40,7 +40,9 @@ TEST_F(EndToEnd, TheLogGrowsOnTheScreenWhileALargePackageIsUnpacked) {
   run_ = std::make_unique<TerminalRun>(installation_.Root(), HeldProgram::Shell());
   run_->Start(HeldProgram::ShellArguments(BLDOSRT_BINARY, {"large"}));
   HeldProgram held;
-  ASSERT_TRUE(held.TakeHold(Program())) << Tmux().CaptureText();
+  ASSERT_TRUE(held.TakeHold(Program()))
+      << "the run could not be traced (a kernel.yama.ptrace_scope above 0 forbids it to a user)\n"
+      << Tmux().CaptureText();
   std::vector<int> seen_while_working;  // the last map on view, each time it changed
   std::string text;
   bool at_go = false;
