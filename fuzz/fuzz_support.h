@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "package_file/package_format.h"
 #include "platform/memory_terminal.h"
@@ -30,15 +31,34 @@ namespace bldosrt::fuzz {
 inline constexpr rlim_t kMaxFileSize = 64 << 20;
 
 // One directory for the whole process, made current on first use: inputs and outputs land here,
-// and so do the compiler's work files, which go to the current directory.
-inline const std::string& Scratch() {
-  static const std::string directory = [] {
+// and so do the compiler's work files, which go to the current directory. It goes with the
+// process when libFuzzer ends it normally (its time or its runs done); run_fuzzers.sh puts it in
+// a directory of the harness's own that it removes after the run, so that even a harness that
+// crashed leaves nothing behind.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
     std::string pattern = std::filesystem::temp_directory_path().string() + "/bldosrt-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) abort();
     if (chdir(pattern.c_str()) != 0) abort();
-    return pattern;
-  }();
-  return directory;
+    path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    std::filesystem::current_path(std::filesystem::path(path_).parent_path(), ignored);
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+inline const std::string& Scratch() {
+  static const ScratchDirectory directory;
+  return directory.Path();
 }
 
 inline std::string At(const std::string& name) { return Scratch() + "/" + name; }

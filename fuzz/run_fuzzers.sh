@@ -1,7 +1,8 @@
 #!/bin/sh
 # Runs every harness of a fuzz build for a while, from its seeds and the corpus it kept from
-# earlier runs (after the inputs of fuzz/corpus/, once each), at most PARALLEL at a time. A finding is written to BUILD/findings/ and fails
-# the run; each harness's figures (executions, coverage) are printed.
+# earlier runs (after the inputs of fuzz/corpus/, once each), at most PARALLEL at a time. A finding
+# is written to BUILD/findings/ and fails the run; each harness's figures (executions, coverage)
+# are printed. The harnesses' scratch directories are removed after each run.
 #   fuzz/run_fuzzers.sh BUILD SECONDS [PARALLEL [HARNESS...]]
 set -u
 if [ "${1:-}" = "--one" ]; then
@@ -13,6 +14,11 @@ if [ "${1:-}" = "--one" ]; then
   # The inputs kept in fuzz/corpus/ (packages that once hung the run or used up its memory or
   # disk) run once whole first, as they may be longer than the fuzzer's inputs.
   kept="$fuzz_dir/corpus/${name%_fuzz}"
+  # The harness's scratch directory goes into a temporary directory of its own here, removed
+  # whatever way the harness ended.
+  scratch="$build/scratch/$name"
+  rm -rf "$scratch" && mkdir -p "$scratch"
+  export TMPDIR="$scratch"
   status=0
   if [ -d "$kept" ]; then
     "$build/$name" -runs=0 -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$build/findings/$name-" \
@@ -22,6 +28,7 @@ if [ "${1:-}" = "--one" ]; then
   [ $status -eq 0 ] && { "$build/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
     -print_final_stats=1 $dict -artifact_prefix="$build/findings/$name-" \
     "$build/corpus/$name" "$build/seeds/$name" > "$build/logs/$name.log" 2>&1 || status=$?; }
+  rm -rf "$scratch"
   figures=$(grep -E '^#[0-9]+.* cov: ' "$build/logs/$name.log" | tail -n 1 |
     sed 's/^#[0-9]*[[:space:]]*[A-Z]*[[:space:]]*//')
   runs=$(awk '/^stat::number_of_executed_units/ {print $2}' "$build/logs/$name.log")

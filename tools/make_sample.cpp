@@ -1,6 +1,6 @@
-// Writes the sample that `make demo` runs, all made here from nothing outside the project: a Quake
-// directory whose id1/pak0.pak holds one of Quake's maps and a small base progs.dat, with a
-// stand-in engine; a tool directory of stand-in map tools; BL.BAT; the BLDOSRT.TEX made from that
+// make_sample DIR writes the sample that `make demo` runs into DIR, made from nothing outside the
+// project (its compiled tower is the room of tests/fixtures/box.bsp): a Quake directory whose
+// id1/pak0.pak holds one of Quake's maps and a small base progs.dat, with a stand-in engine; a tool directory of stand-in map tools; BL.BAT; the BLDOSRT.TEX made from that
 // Quake directory; and the level castle.blx with the armoury.blx it links, which between them hold
 // every kind of entry the run-time handles. `bl castle` in it plays the whole loop: the stand-ins
 // say what they would do.
@@ -12,8 +12,11 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "support/bsp_builder.h"
 #include "support/description_builder.h"
@@ -49,10 +52,13 @@ MapRecord CastleWorld() {
   return BrushEntity(Keys({"classname=worldspawn", "message=The Castle", "worldtype=2"}), std::move(world));
 }
 
-// The tower comes compiled: its BSP carries only the names of its textures (one of the package,
-// one of Quake's), which the run-time puts back into the texture lump.
+// The tower comes compiled: a room that qbsp, vis and light made (the project's box.bsp), whose
+// BSP carries only the names of its textures, which the run-time puts back into the texture lump.
+// The names follow the room's texture slots (floor, ceiling of sky, walls, a block, water): one of
+// them the package's stone, the others Quake's.
 Bytes TowerBspEntry() {
-  return BspEntryData("tower", ReadBspImage(QuakeMapBsp(TextureLumpData({}))), "stone1\r\nwall14_5\r\n");
+  const Bytes room = ReadFile(std::string(BLDOSRT_SOURCE_DIR) + "/tests/fixtures/box.bsp");
+  return BspEntryData("tower", ReadBspImage(room), "ground1_6\r\nsky4\r\nstone1\r\nwall14_5\r\n*water0\r\n");
 }
 
 // The castle's QuakeC: a greeting that runs before the base program's own ClientConnect, and two
@@ -264,27 +270,50 @@ void WriteMapperFolder(const std::string& root) {
   WriteFile(folder + "/keep.txt", kKeepDescription);
 }
 
-}  // namespace
+constexpr const char* kUsage =
+    "Usage: make_sample DIRECTORY\n"
+    "       make_sample --windows PROGRAMS DIRECTORY\n"
+    "Writes the sample that `bl castle` plays into DIRECTORY (made if missing): a Quake directory,\n"
+    "a tool directory, BL.BAT, BLDOSRT.TEX and the level castle.blx. With --windows, the sample\n"
+    "for the Windows programs of the build PROGRAMS under wine.\n";
 
-int main(int argc, char** argv) {
+// What the command line asks for: the sample's directory and, for the Windows sample, the build
+// that holds its programs; nothing when it names no directory, more than one, or an option it
+// does not know.
+struct Request {
+  std::string directory;
   std::string windows_programs;
-  int first = 1;
-  if (argc > 2 && std::string(argv[1]) == "--windows") {
-    windows_programs = argv[2];
-    first = 3;
+};
+
+std::optional<Request> ReadRequest(const std::vector<std::string>& arguments) {
+  Request request;
+  std::size_t next = 0;
+  if (!arguments.empty() && arguments[0] == "--windows") {
+    if (arguments.size() < 2) return std::nullopt;
+    request.windows_programs = arguments[1];
+    next = 2;
   }
-  const std::string given = argc > first ? argv[first] : "build/sample";
-  mkdir(given.c_str(), 0777);
+  if (arguments.size() != next + 1) return std::nullopt;
+  request.directory = arguments[next];
+  // A directory named like an option is taken for a mistyped option, never written into.
+  const auto named_like_an_option = [](const std::string& word) { return word.empty() || word[0] == '-'; };
+  if (named_like_an_option(request.directory)) return std::nullopt;
+  if (next == 2 && named_like_an_option(request.windows_programs)) return std::nullopt;
+  return request;
+}
+
+void WriteSample(const Request& request) {
+  std::filesystem::create_directories(request.directory);
   // BL.BAT names the directories in full, since the program runs from the sample directory.
-  const std::string root = std::filesystem::absolute(given).lexically_normal().string();
+  const std::string root = std::filesystem::absolute(request.directory).lexically_normal().string();
   const std::string quake = root + "/quake";
   const std::string tools = root + "/tools";
-  for (const std::string& dir : {root, quake, quake + "/id1", tools}) mkdir(dir.c_str(), 0777);
-  if (windows_programs.empty()) {
+  for (const std::string& dir : {quake + "/id1", tools}) std::filesystem::create_directories(dir);
+  if (request.windows_programs.empty()) {
     WriteStandIns(quake, tools);
     WriteFile(root + "/BL.BAT", "@echo off\r\nset QUAKE=" + quake + "\r\nset TOOLDIR=" + tools + "\r\n");
   } else {
-    CopyWindowsPrograms(windows_programs, root, quake, tools);
+    CopyWindowsPrograms(request.windows_programs, root, quake, tools);
     WriteFile(root + "/BL.BAT", WindowsBatch(quake, tools));
   }
   WriteFile(quake + "/id1/pak0.pak", PakArchive({{"progs.dat", BaseProgram()}, {"maps/start.bsp", QuakeStartMap()}}));
@@ -292,7 +321,28 @@ int main(int argc, char** argv) {
   // The list a player's own set-up makes, as `bl` makes it when BLDOSRT.TEX is missing.
   WriteTextureListFile(MakeTextureList(quake).list, root + "/BLDOSRT.TEX");
   WriteCastle(root);
-  if (windows_programs.empty()) WriteMapperFolder(root);
+  if (request.windows_programs.empty()) WriteMapperFolder(root);
   std::printf("sample written to %s\n", root.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && arguments[0] == "--help") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  const std::optional<Request> request = ReadRequest(arguments);
+  if (!request) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  try {
+    WriteSample(*request);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "make_sample: %s\n", error.what());
+    return 1;
+  }
   return 0;
 }

@@ -59,12 +59,16 @@ TEST(DemoSample, RunsThroughToTheExitLineFromInsideTheSampleDirectory) {
   int pillars = 0;
   for (std::size_t at = map.find(pillar_top); at != std::string::npos; at = map.find(pillar_top, at + 1)) ++pillars;
   EXPECT_EQ(pillars, 4) << map;
-  // The compiled tower with its texture lump put back from the package's stone and Quake's wall.
+  // The compiled tower with its texture lump put back from the package's stone and Quake's own
+  // textures, in the order of the room's slots.
   const BspImage tower = ReadBspImage(ReadFile(work + "/maps/tower.bsp"));
   const std::vector<std::optional<Bytes>> records = TextureLumpRecords(tower.lumps[2]);
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0], MiptexRecord(Miptex{"stone1", 16, 16, 7}));
-  EXPECT_EQ(records[1], MiptexRecord(Miptex{"wall14_5", 16, 16, 80}));
+  ASSERT_EQ(records.size(), 5u);
+  EXPECT_EQ(records[0], MiptexRecord(Miptex{"ground1_6", 16, 16, 60}));
+  EXPECT_EQ(records[1], MiptexRecord(Miptex{"sky4", 32, 16, 200}));
+  EXPECT_EQ(records[2], MiptexRecord(Miptex{"stone1", 16, 16, 7}));
+  EXPECT_EQ(records[3], MiptexRecord(Miptex{"wall14_5", 16, 16, 80}));
+  EXPECT_EQ(records[4], MiptexRecord(Miptex{"*water0", 16, 16, 120}));
   // The used textures from both packages and Quake's map, then the torch's further frames.
   const WadFile wad = ReadWad(ReadFile(work + "/gfx/Brimlock.wad"));
   std::vector<std::string> lumps;
@@ -118,6 +122,46 @@ TEST(DemoSample, BlPlaysTheWholeLoopWithTheStandIns) {
   const std::string shown = program.Session().CaptureText(true);
   EXPECT_NE(shown.find(kSampleStandIns), std::string::npos) << shown;
 }
+
+// make_sample's command lines that write no sample: the usage, on standard output when asked for
+// and on standard error with exit code 2 for a command line without a directory or with an
+// option it does not know, and nothing written where it ran.
+struct SampleCommandCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  int exit_code;
+  bool usage_on_output;  // else on standard error
+};
+void PrintTo(const SampleCommandCase& c, std::ostream* out) { *out << c.name; }
+
+class SampleCommand : public ::testing::TestWithParam<SampleCommandCase> {};
+
+TEST_P(SampleCommand, WritesTheUsageAndNoSample) {
+  const SampleCommandCase& c = GetParam();
+  TempDir dir;
+  TempDir private_dir;
+  // Run from `dir`, its standard error kept beside it.
+  std::vector<std::string> command = {"/bin/sh", "-c", "errors=$0; cd \"$1\" && shift && exec \"$@\" 2>\"$errors\"",
+                                      private_dir / "errors", dir.Path(), MakeSampleBinary()};
+  command.insert(command.end(), c.arguments.begin(), c.arguments.end());
+  const ProgramResult result = RunProgram(command);
+  const std::string errors = ReadText(private_dir / "errors");
+  EXPECT_EQ(result.exit_code, c.exit_code) << errors;
+  const std::string& usage = c.usage_on_output ? result.output : errors;
+  EXPECT_TRUE(usage.starts_with("Usage: make_sample DIRECTORY\n       make_sample --windows PROGRAMS DIRECTORY\n"))
+      << usage;
+  EXPECT_EQ(c.usage_on_output ? errors : result.output, "");
+  EXPECT_EQ(ListTree(dir.Path()), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DemoSample, SampleCommand,
+    ::testing::Values(SampleCommandCase{"Help", {"--help"}, 0, true}, SampleCommandCase{"NoArgument", {}, 2, false},
+                      SampleCommandCase{"UnknownOption", {"-x"}, 2, false},
+                      SampleCommandCase{"WindowsAlone", {"--windows"}, 2, false},
+                      SampleCommandCase{"WindowsWithoutDirectory", {"--windows", "build-windows"}, 2, false},
+                      SampleCommandCase{"TwoDirectories", {"one", "two"}, 2, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace bldosrt::test

@@ -6,13 +6,17 @@
 // was given back in its normal state.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "driver/run_main.h"
+#include "e2e/held_program.h"
 #include "platform/memory_terminal.h"
 #include "support/bsp_builder.h"
 #include "support/map_builder.h"
@@ -133,6 +137,22 @@ class EndToEnd : public ::testing::Test {
       return difference.empty();
     });
     return difference;
+  }
+  // Sends keys and waits until the program has read them from the terminal: it has made read
+  // calls since and the terminal holds no input. What the test does next (a resize, more keys)
+  // then reaches the program after the keys, however busy the machine.
+  bool SendKeysAndWaitUntilRead(const std::vector<std::string>& key_names) {
+    const ProcessView process(Program().ProcessId());
+    const long calls_before = process.Calls();
+    const int tty = open(Tmux().Display("#{pane_tty}").c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (tty < 0) return false;
+    Tmux().SendKeys(key_names);
+    const bool read = Tmux().WaitUntil([&] {
+      int waiting = -1;
+      return process.Calls() > calls_before && ioctl(tty, FIONREAD, &waiting) == 0 && waiting == 0;
+    });
+    close(tty);
+    return read;
   }
   std::string Cursor() { return Tmux().Display("#{cursor_x},#{cursor_y}"); }
   static std::string CursorOf(const TextScreen& screen) {

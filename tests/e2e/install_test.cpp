@@ -34,6 +34,7 @@ constexpr const char* kInstalledFiles =
     "share/doc/bldosrt/\n"
     "share/doc/bldosrt/BL.BAT\n"
     "share/doc/bldosrt/README.md\n"
+    "share/doc/bldosrt/copyright\n"
     "share/man/\n"
     "share/man/man1/\n"
     "share/man/man1/bl.1\n"
@@ -58,6 +59,7 @@ constexpr const char* kInstalledModes =
     "0755 share/doc/bldosrt/\n"
     "0644 share/doc/bldosrt/BL.BAT\n"
     "0644 share/doc/bldosrt/README.md\n"
+    "0644 share/doc/bldosrt/copyright\n"
     "0755 share/man/\n"
     "0755 share/man/man1/\n"
     "0644 share/man/man1/bl.1\n"
@@ -184,11 +186,39 @@ TEST(DebianPackage, HoldsTheInstalledFilesAndNamesTheLibrariesItNeeds) {
   const std::string root = dir / "root";
   ASSERT_EQ(RunProgram({"dpkg-deb", "--extract", deb, root}).exit_code, 0);
   EXPECT_EQ(ListTree(root + "/usr"), kInstalledFiles);
+  // Debian's policy: the package's copyright and licence, as a machine-readable copyright file.
+  const std::string copyright = ReadText(root + "/usr/share/doc/bldosrt/copyright");
+  EXPECT_EQ(copyright, ReadText(std::string(BLDOSRT_SOURCE_DIR) + "/dist/copyright"));
+  EXPECT_TRUE(copyright.starts_with("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
+      << copyright;
+  EXPECT_NE(copyright.find("\nLicense: "), std::string::npos) << copyright;
   ExpectManPages(root + "/usr/share/man");
   EXPECT_EQ(RunProgram({root + "/usr/bin/bl", "--help"}).exit_code, 0);
   const ProgramResult version = RunProgram({root + "/usr/bin/bldosrt", "--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.output, std::string("bldosrt ") + BLDOSRT_VERSION + "\n");
+}
+
+// A clone on a machine without GoogleTest configures for make package and make install: the
+// tests are left out, the programs and the package are not.
+TEST(DebianPackage, ConfiguresWithoutGoogleTest) {
+  TempDir dir;
+  const ProgramResult configured =
+      RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", BLDOSRT_CMAKE, "-S", BLDOSRT_SOURCE_DIR, "-B",
+                  dir / "build", "-G", "Ninja", "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"});
+  ASSERT_EQ(configured.exit_code, 0) << configured.output;
+  EXPECT_NE(configured.output.find("GoogleTest not found: the tests are left out"), std::string::npos)
+      << configured.output;
+  EXPECT_TRUE(PathExists(dir / "build/CPackConfig.cmake"));
+  // Every target of the build, one "NAME: RULE" a line.
+  const ProgramResult targets = RunProgram({"ninja", "-C", dir / "build", "-t", "targets", "all"});
+  ASSERT_EQ(targets.exit_code, 0);
+  for (const char* target : {"bldosrt:", "bldosrt-texture-list:", "bldosrt-lookup:", "make_sample:", "package:",
+                             "install:"}) {
+    EXPECT_NE(("\n" + targets.output).find(std::string("\n") + target), std::string::npos) << target << " in\n"
+                                                                                          << targets.output;
+  }
+  EXPECT_EQ(targets.output.find("\nbldosrt_tests:"), std::string::npos) << targets.output;
 }
 
 // Installed under umask 077, every user can still read the documentation and run the programs.
@@ -230,6 +260,7 @@ TEST(DebianPackage, BuiltUnderAStrictUmaskHoldsDirectories0755AndFiles0644) {
             "drwxr-xr-x ./usr/share/doc/bldosrt/\n"
             "-rw-r--r-- ./usr/share/doc/bldosrt/BL.BAT\n"
             "-rw-r--r-- ./usr/share/doc/bldosrt/README.md\n"
+            "-rw-r--r-- ./usr/share/doc/bldosrt/copyright\n"
             "drwxr-xr-x ./usr/share/man/\n"
             "drwxr-xr-x ./usr/share/man/man1/\n"
             "-rw-r--r-- ./usr/share/man/man1/bl.1\n"

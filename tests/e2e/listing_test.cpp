@@ -42,7 +42,7 @@ Listed ListIn(const std::string& directory, const std::vector<std::string>& argu
 }
 
 constexpr const char* kCastleTable =
-    "castle.blx, 7916 bytes\n"
+    "castle.blx, 19522 bytes\n"
     "Description\n"
     "  Title                   : The Castle\n"
     "  Filename                : castle.bsp\n"
@@ -67,13 +67,13 @@ constexpr const char* kCastleTable =
     "  Build Time              : 2 hours\n"
     "  Comments                : Thanks to everybody who tried it.\n"
     "Entries\n"
-    "   Description  castle    440\n"
-    "  Texture def.  stone     388  textures: stone1\n"
-    "     File def.  readme     49  castle/readme.txt, 24 bytes\n"
-    "           Map  castle   5600  map castle, 14 brushes, 5 entities, rebuilt by the map tools\n"
-    "      BSP file  tower     597  map tower, texture lump left out: stone1, wall14_5\n"
-    "  QuakeC patch  castle    371  12 lines\n"
-    "     File link  armoury    11  package armoury.blx\n"
+    "   Description  castle     440\n"
+    "  Texture def.  stone      388  textures: stone1\n"
+    "     File def.  readme      49  castle/readme.txt, 24 bytes\n"
+    "           Map  castle    5600  map castle, 14 brushes, 5 entities, rebuilt by the map tools\n"
+    "      BSP file  tower    12203  map tower, texture lump left out: ground1_6, sky4, stone1, wall14_5, *water0\n"
+    "  QuakeC patch  castle     371  12 lines\n"
+    "     File link  armoury     11  package armoury.blx\n"
     "Linked packages\n"
     "  armoury.blx  found\n"
     "    Texture def.  flames     1156  textures: +0flame, +1flame, +2flame\n"
@@ -128,9 +128,9 @@ TEST(ListingProgram, ShowsTheSampleWithoutTouchingAFile) {
        dir / "listing.json"});
   EXPECT_EQ(read.exit_code, 0) << json.output;
   EXPECT_EQ(read.output,
-            "2\ncastle.blx\n7916\nThe Castle\n"
+            "2\ncastle.blx\n19522\nThe Castle\n"
             "description,texture_def,file_def,map,bsp_file,quakec_patch,file_link\n"
-            "castle 14 5 true\ntower true stone1,wall14_5\n12\narmoury.blx found\n"
+            "castle 14 5 true\ntower true ground1_6,sky4,stone1,wall14_5,*water0\n12\narmoury.blx found\n"
             "l=Lantern while held\nF5=Where am I\n100\ncastle\nnull\n"
             "null\n+0flame,+1flame,+2flame\n"
             "made to show what the run-time does.\nThanks to everybody who tried it.\ncastle\n");

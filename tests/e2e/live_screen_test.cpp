@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "e2e/e2e_fixture.h"
+#include "e2e/held_program.h"
 #include "support/large_package.h"
 
 namespace bldosrt::test {
@@ -18,6 +19,9 @@ struct Look {
   bool at_go = false;
 };
 
+// Steps of the held run before the test gives up on it: far more than a run of the package makes.
+constexpr int kMaxSteps = 100000;
+
 Look LookAt(const std::string& text) {
   Look look;
   look.working = text.find(" Working, please wait...") != std::string::npos;
@@ -28,23 +32,35 @@ Look LookAt(const std::string& text) {
   return look;
 }
 
+// The run is held between its calls (see held_program.h), so the screens it draws while it works
+// reach the pane one at a time on a machine of any speed.
 TEST_F(EndToEnd, TheLogGrowsOnTheScreenWhileALargePackageIsUnpacked) {
-  constexpr int kMaps = 80;
-  WriteLargePackage(installation_.At("large.blx"), LargePackage{kMaps, 2000});
-  StartProgram({"large"});
+  constexpr int kMaps = 10;
+  WriteLargePackage(installation_.At("large.blx"), LargePackage{kMaps, 200});
+  run_ = std::make_unique<TerminalRun>(installation_.Root(), HeldProgram::Shell());
+  run_->Start(HeldProgram::ShellArguments(BLDOSRT_BINARY, {"large"}));
+  HeldProgram held;
+  ASSERT_TRUE(held.TakeHold(Program()))
+      << "the run could not be traced (a kernel.yama.ptrace_scope above 0 forbids it to a user)\n"
+      << Tmux().CaptureText();
   std::vector<int> seen_while_working;  // the last map on view, each time it changed
   std::string text;
-  ASSERT_TRUE(Tmux().WaitUntil([&] {
+  bool at_go = false;
+  for (int step = 0; step < kMaxSteps && !at_go; ++step) {
     text = Tmux().CaptureText();
     const Look look = LookAt(text);
     if (look.working && look.last_map >= 0 &&
         (seen_while_working.empty() || seen_while_working.back() != look.last_map)) {
       seen_while_working.push_back(look.last_map);
     }
-    return look.at_go;
-  })) << text;
+    at_go = look.at_go;
+    if (!at_go && !held.Step(Program(), [&] { return LookAt(Tmux().CaptureText()).at_go; })) break;
+  }
+  held.Release();
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
   EXPECT_GE(seen_while_working.size(), 3u) << "the log was not seen growing while the run worked";
   EXPECT_TRUE(std::is_sorted(seen_while_working.begin(), seen_while_working.end()));
+  ASSERT_FALSE(seen_while_working.empty());
   EXPECT_LT(seen_while_working.front(), kMaps - 1);
 
   Tmux().SendKeys({"Enter"});

@@ -41,7 +41,8 @@ TEST_F(EndToEnd, AKeyPressedWhileOnlyTheMessageShowsAnswersNothing) {
   ASSERT_TRUE(Tmux().WaitForText("Everything went O.K.")) << Tmux().CaptureText();
   Tmux().Resize(60, 20);
   ASSERT_TRUE(Tmux().WaitForText(kTooSmall));
-  Tmux().SendKeys({"Home"});
+  // The key is read while the message shows; only then does the terminal grow.
+  ASSERT_TRUE(SendKeysAndWaitUntilRead({"Home"}));
   Tmux().Resize(80, 25);
   EXPECT_EQ(WaitForScreen(unmoved), "");
   Tmux().SendKeys({"Home"});

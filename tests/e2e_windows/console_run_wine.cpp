@@ -2,6 +2,7 @@
 // compared cell by cell, colours included, with the cell buffer of the same run made in-process.
 #include <gtest/gtest.h>
 
+#include "e2e/held_program.h"
 #include "e2e_windows/wine_fixture.h"
 #include "support/large_package.h"
 
@@ -138,6 +139,9 @@ class WindowsConsole : public WineSample {
   // no exit line, and the console's own screen buffer shown again with the shell's prompt on top.
   void PressCtrlCAndExpectTheRunEnded() {
     Tmux().SendKeys({"C-c"});
+    ExpectTheRunEndedByCtrlC();
+  }
+  void ExpectTheRunEndedByCtrlC() {
     ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
     EXPECT_EQ(Program().ExitCode(), 130);
     EXPECT_EQ(Program().Stderr(), "");
@@ -196,14 +200,20 @@ TEST_F(WindowsConsole, CtrlCEndsTheRunAndGivesTheConsoleBack) {
   PressCtrlCAndExpectTheRunEnded();
 }
 
-// While the run works it takes the Ctrl+C at its next drawing, and ends there the same way.
+// While the run works it takes the Ctrl+C at its next drawing, and ends there the same way. The
+// run is held while Ctrl+C is pressed, so the Ctrl+C comes while it works however fast it is.
 TEST_F(WindowsConsole, CtrlCWhileTheRunWorksEndsItAndGivesTheConsoleBack) {
   WriteLargePackage(installation_.At("large.blx"), LargePackage{400, 2000});
   StartWindowsProgram({"large"});
   ASSERT_TRUE(Tmux().WaitForText(" Working, please wait...")) << Tmux().CaptureText();
-  PressCtrlCAndExpectTheRunEnded();
+  HeldProgram held;
+  ASSERT_TRUE(held.Stop(Program()));
   const std::string maps = installation_.Quake() + "/BrlkExec/maps/";
-  EXPECT_FALSE(PathExists(maps + LargePackageMapName(399) + ".map")) << "the run was done before the Ctrl+C";
+  ASSERT_FALSE(PathExists(maps + LargePackageMapName(399) + ".map")) << "the run was done before it was held";
+  Tmux().SendKeys({"C-c"});
+  held.Release();
+  ExpectTheRunEndedByCtrlC();
+  EXPECT_FALSE(PathExists(maps + LargePackageMapName(399) + ".map")) << "the run went on to its end";
 }
 
 // The message at the top left of an otherwise empty console, the run waiting behind it.
