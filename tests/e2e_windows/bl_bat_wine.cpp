@@ -189,13 +189,14 @@ struct TextureListCase {
   const char* name;
   ListMade made;
   bool shipped_batch;  // BL.BAT names C:\Quake, which is not there: the question comes first
+  const char* folder;  // the Quake folder's name in the sample
   const char* reason;  // how the line says it was made, before the folder; empty: the list is left as it is
 };
 void PrintTo(const TextureListCase& c, std::ostream* out) { *out << c.name; }
 
 class TextureListBeforeTheRun : public WindowsBatch, public ::testing::WithParamInterface<TextureListCase> {
  protected:
-  std::string Quake() const { return WineName(sample_ + "/quake"); }
+  std::string Quake() const { return WineName(sample_ + "/" + GetParam().folder); }
   // The folder that an old list was made for holds what cmd.exe would read as syntax.
   static constexpr const char* kOtherFolder = "Z:\\old quake&echo INJECTED";
 
@@ -209,7 +210,7 @@ class TextureListBeforeTheRun : public WindowsBatch, public ::testing::WithParam
     const BatchResult lister = RunCmd(sample_, {"bldosrt-texture-list.exe", Quake()});
     ASSERT_EQ(lister.exit_code, 0) << lister.errors;
     if (made == ListMade::kBeforeTheMapsChanged) {
-      const std::string pak = sample_ + "/quake/id1/pak0.pak";
+      const std::string pak = sample_ + "/" + GetParam().folder + "/id1/pak0.pak";
       std::filesystem::last_write_time(pak, std::filesystem::last_write_time(pak) - std::chrono::hours(24));
     }
   }
@@ -222,6 +223,13 @@ TEST_P(TextureListBeforeTheRun, IsMadeAgainOnlyWhenItWasMadeFromOtherMaps) {
   const std::string sample_list = ReadText(sample_ + "/BLDOSRT.TEX");
   ASSERT_FALSE(RecordedOrigin(std::vector<std::uint8_t>(sample_list.begin(), sample_list.end())))
       << "the sample's list is the editor's";
+  if (std::string(c.folder) != "quake") {
+    std::filesystem::rename(sample_ + "/quake", sample_ + "/" + c.folder);
+    std::string batch = ReadText(sample_ + "/BL.BAT");
+    const std::string setting = "set \"QUAKE=" + WineName(sample_ + "/quake") + "\"";
+    batch.replace(batch.find(setting), setting.size(), "set \"QUAKE=" + Quake() + "\"");
+    WriteFile(sample_ + "/BL.BAT", batch);
+  }
   MakeList(c.made);
   if (c.shipped_batch) WriteFile(sample_ + "/BL.BAT", ReadText(BLDOSRT_SOURCE_DIR "/dist/windows/BL.BAT"));
   const std::string before = ReadText(sample_ + "/BLDOSRT.TEX");
@@ -257,13 +265,18 @@ TEST_P(TextureListBeforeTheRun, IsMadeAgainOnlyWhenItWasMadeFromOtherMaps) {
 
 INSTANTIATE_TEST_SUITE_P(
     WindowsBatch, TextureListBeforeTheRun,
-    ::testing::Values(TextureListCase{"ForAnotherFolder", ListMade::kForAnotherFolder, false, "for another Quake directory"},
-                      TextureListCase{"BeforeTheMapsChanged", ListMade::kBeforeTheMapsChanged, false, "before the maps of "},
-                      TextureListCase{"ForAnotherFolderAfterTheQuestion", ListMade::kForAnotherFolder, true,
-                                      "for another Quake directory"},
-                      TextureListCase{"ForTheseMaps", ListMade::kForTheseMaps, false, ""},
-                      TextureListCase{"ForTheseMapsAfterTheQuestion", ListMade::kForTheseMaps, true, ""},
-                      TextureListCase{"ByTheEditor", ListMade::kByTheEditor, false, ""}),
+    ::testing::Values(
+        TextureListCase{"ForAnotherFolder", ListMade::kForAnotherFolder, false, "quake", "for another Quake directory"},
+        TextureListCase{"BeforeTheMapsChanged", ListMade::kBeforeTheMapsChanged, false, "quake", "before the maps of "},
+        TextureListCase{"BeforeTheMapsOfAFolderWithAmpersandChanged", ListMade::kBeforeTheMapsChanged, false,
+                        "quake&echo INJECTED", "before the maps of "},
+        TextureListCase{"BeforeTheMapsOfAFolderWithParenthesesChanged", ListMade::kBeforeTheMapsChanged, false,
+                        "(q) & (echo INJECTED) !x!", "before the maps of "},
+        TextureListCase{"ForAnotherFolderAfterTheQuestion", ListMade::kForAnotherFolder, true, "quake",
+                        "for another Quake directory"},
+        TextureListCase{"ForTheseMaps", ListMade::kForTheseMaps, false, "quake", ""},
+        TextureListCase{"ForTheseMapsAfterTheQuestion", ListMade::kForTheseMaps, true, "quake", ""},
+        TextureListCase{"ByTheEditor", ListMade::kByTheEditor, false, "quake", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct FolderCase {
