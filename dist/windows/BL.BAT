@@ -51,10 +51,27 @@ rem starts takes them over): a second BL.BAT says in one line that another run i
 rem and ends with code 2 before it touches anything. Every way out lets them go (release).
 "%lookup%" lock . "%QUAKE%"
 if errorlevel 1 exit /b 2
-if exist BLDOSRT.TEX goto :start_runtime
-rem The texture list is made from the Quake folder that the run-time accepts: when QUAKE names
-rem no folder with quake.exe, the run-time's own question "Where is Quake ?" comes first.
+rem A list that bldosrt-texture-list.exe made records the Quake folder and the state of its maps:
+rem it is made again, with one line saying why, when it was made for another folder or before
+rem the maps changed. A list that records nothing (the level editor's own) is used as it is, and
+rem so is any list when bldosrt-texture-list.exe is not there to check it.
+if not exist BLDOSRT.TEX goto :make_texture_list
+if not exist "%lister%" goto :start_runtime
+rem The texture list is checked against, and made from, the Quake folder that the run-time
+rem accepts: when QUAKE names no folder with quake.exe, the run-time's own question
+rem "Where is Quake ?" comes first.
 if not exist "%QUAKE%\quake.exe" goto :ask_quake
+rem The reason names a folder: it comes through a file and is printed through a for variable.
+"%lister%" --check "%QUAKE%" > BLDOSRT~.WHY
+set "verdict=%errorlevel%"
+if "%verdict%"=="1" for /f "usebackq delims=" %%r in ("BLDOSRT~.WHY") do echo BL: %%r: making it again
+del BLDOSRT~.WHY
+rem Code 2: the list could not be checked, which bldosrt-texture-list.exe has said; it is used.
+if not "%verdict%"=="1" goto :start_runtime
+goto :make_list
+:make_texture_list
+if not exist "%QUAKE%\quake.exe" goto :ask_quake
+:make_list
 "%lister%" "%QUAKE%"
 if errorlevel 1 goto :no_texture_list
 
@@ -287,7 +304,8 @@ echo   set "TOOLDIR=DIR"    the folder of qbsp.exe, vis.exe and light.exe
 echo   set "ENGINE=NAME"    the engine to start instead of quake.exe (quakespasm.exe, ...)
 echo When QUAKE or TOOLDIR names no such folder, bldosrt.exe asks for it and writes the answer back
 echo (a %% in a folder's name is written %%%% between the quotes).
-echo BLDOSRT.TEX, the texture list, is made from the Quake folder's maps when it is missing.
+echo BLDOSRT.TEX, the texture list, is made from the Quake folder's maps when it is missing,
+echo and made again when it was made for another Quake folder or before its maps changed.
 echo.
 echo Example:
 echo   BL castle         plays castle.blx

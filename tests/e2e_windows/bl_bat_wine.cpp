@@ -3,6 +3,7 @@
 // arguments, and the one line that stops it before anything runs.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "e2e_windows/wine_fixture.h"
@@ -180,6 +181,103 @@ TEST_F(WindowsBatch, EscAtTheFirstRunsQuestionStopsWithCodeZeroAndMakesNothing) 
   EXPECT_FALSE(PathExists(sample_ + "/quake/BrlkExec/castle.TXT"));
   EXPECT_EQ(ReadText(sample_ + "/BL.BAT"), shipped);
 }
+
+// How the texture list in the sample was made before BL.BAT starts.
+enum class ListMade { kByTheEditor, kForTheseMaps, kForAnotherFolder, kBeforeTheMapsChanged };
+
+struct TextureListCase {
+  const char* name;
+  ListMade made;
+  bool shipped_batch;  // BL.BAT names C:\Quake, which is not there: the question comes first
+  const char* folder;  // the Quake folder's name in the sample
+  const char* reason;  // how the line says it was made, before the folder; empty: the list is left as it is
+};
+void PrintTo(const TextureListCase& c, std::ostream* out) { *out << c.name; }
+
+class TextureListBeforeTheRun : public WindowsBatch, public ::testing::WithParamInterface<TextureListCase> {
+ protected:
+  std::string Quake() const { return WineName(sample_ + "/" + GetParam().folder); }
+  // The folder that an old list was made for holds what cmd.exe would read as syntax.
+  static constexpr const char* kOtherFolder = "Z:\\old quake&echo INJECTED";
+
+  void MakeList(ListMade made) {
+    if (made == ListMade::kByTheEditor) return;
+    if (made == ListMade::kForAnotherFolder) {
+      const std::vector<std::uint8_t> record = StoreOrigin(TextureListOrigin{kOtherFolder, 0x1234});
+      WriteFile(sample_ + "/BLDOSRT.TEX", ReadText(sample_ + "/BLDOSRT.TEX") + std::string(record.begin(), record.end()));
+      return;
+    }
+    const BatchResult lister = RunCmd(sample_, {"bldosrt-texture-list.exe", Quake()});
+    ASSERT_EQ(lister.exit_code, 0) << lister.errors;
+    if (made == ListMade::kBeforeTheMapsChanged) {
+      const std::string pak = sample_ + "/" + GetParam().folder + "/id1/pak0.pak";
+      std::filesystem::last_write_time(pak, std::filesystem::last_write_time(pak) - std::chrono::hours(24));
+    }
+  }
+};
+
+// A list that bldosrt-texture-list.exe made for other maps is made again before the run-time
+// starts, with one line saying why; a list of these maps, or one that records nothing, is left.
+TEST_P(TextureListBeforeTheRun, IsMadeAgainOnlyWhenItWasMadeFromOtherMaps) {
+  const TextureListCase& c = GetParam();
+  const std::string sample_list = ReadText(sample_ + "/BLDOSRT.TEX");
+  ASSERT_FALSE(RecordedOrigin(std::vector<std::uint8_t>(sample_list.begin(), sample_list.end())))
+      << "the sample's list is the editor's";
+  if (std::string(c.folder) != "quake") {
+    std::filesystem::rename(sample_ + "/quake", sample_ + "/" + c.folder);
+    std::string batch = ReadText(sample_ + "/BL.BAT");
+    const std::string setting = "set \"QUAKE=" + WineName(sample_ + "/quake") + "\"";
+    batch.replace(batch.find(setting), setting.size(), "set \"QUAKE=" + Quake() + "\"");
+    WriteFile(sample_ + "/BL.BAT", batch);
+  }
+  MakeList(c.made);
+  if (c.shipped_batch) WriteFile(sample_ + "/BL.BAT", ReadText(BLDOSRT_SOURCE_DIR "/dist/windows/BL.BAT"));
+  const std::string before = ReadText(sample_ + "/BLDOSRT.TEX");
+  // Wide enough that the line, which names two folders, is shown on one row.
+  StartWine("cmd", {"/c", "BL.BAT", "castle"}, 240, 25, sample_);
+  if (c.shipped_batch) {
+    ASSERT_TRUE(Tmux().WaitForText("Enter directory :")) << Tmux().CaptureText();
+    Tmux().SendText(Quake());
+    Tmux().SendKeys({"Enter"});
+  }
+  ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText() << Program().Stderr();
+  const std::string after = ReadText(sample_ + "/BLDOSRT.TEX");
+  Tmux().SendKeys({"Escape"});
+  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+  EXPECT_EQ(Program().Stderr(), "");
+  const std::string shown = Tmux().CaptureText(true);
+  EXPECT_EQ(("\n" + shown + "\n").find("\nINJECTED\n"), std::string::npos) << shown;
+  if (*c.reason == '\0') {
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(shown.find("making it again"), std::string::npos) << shown;
+    return;
+  }
+  std::string line = std::string("BL: BLDOSRT.TEX was made ") + c.reason;
+  line += c.made == ListMade::kForAnotherFolder ? std::string(" (") + kOtherFolder + ")" : Quake() + " changed";
+  line += ": making it again";
+  EXPECT_NE(shown.find(line), std::string::npos) << line << " in:\n" << shown;
+  const std::optional<TextureListOrigin> origin = RecordedOrigin(std::vector<std::uint8_t>(after.begin(), after.end()));
+  ASSERT_TRUE(origin);
+  EXPECT_EQ(origin->quake_directory, Quake());
+  const BatchResult check = RunCmd(sample_, {"bldosrt-texture-list.exe", "--check", Quake()});
+  EXPECT_EQ(check.exit_code, 0) << check.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsBatch, TextureListBeforeTheRun,
+    ::testing::Values(
+        TextureListCase{"ForAnotherFolder", ListMade::kForAnotherFolder, false, "quake", "for another Quake directory"},
+        TextureListCase{"BeforeTheMapsChanged", ListMade::kBeforeTheMapsChanged, false, "quake", "before the maps of "},
+        TextureListCase{"BeforeTheMapsOfAFolderWithAmpersandChanged", ListMade::kBeforeTheMapsChanged, false,
+                        "quake&echo INJECTED", "before the maps of "},
+        TextureListCase{"BeforeTheMapsOfAFolderWithParenthesesChanged", ListMade::kBeforeTheMapsChanged, false,
+                        "(q) & (echo INJECTED) !x!", "before the maps of "},
+        TextureListCase{"ForAnotherFolderAfterTheQuestion", ListMade::kForAnotherFolder, true, "quake",
+                        "for another Quake directory"},
+        TextureListCase{"ForTheseMaps", ListMade::kForTheseMaps, false, "quake", ""},
+        TextureListCase{"ForTheseMapsAfterTheQuestion", ListMade::kForTheseMaps, true, "quake", ""},
+        TextureListCase{"ByTheEditor", ListMade::kByTheEditor, false, "quake", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FolderCase {
   const char* name;
