@@ -164,9 +164,7 @@ TEST(TextureListMakerRun, TheRunFindsAQuakeTextureThroughTheMadeList) {
             PakArchive({{"maps/e1m2.bsp", QuakeMapBsp(TextureLumpData(textures))}}));
   WriteTextureListFile(MakeTextureList(run.Quake()).list, "BLDOSRT.TEX");
   test::PackageBuilder()
-      .Add("castle", EntryType::kMap,
-           test::MapEntryData("castle", test::BrushEntity(test::Keys({"classname=worldspawn"}),
-                                                          {test::BoxBrush({0, 0, 0}, {64, 64, 64}, "city4_6")})))
+      .Add("castle", EntryType::kMap, test::BoxMapEntryData("castle", "city4_6"))
       .WriteTo(run.At("castle.blx"));
   run.Keys().PushKeys({13});
   EXPECT_EQ(run.Run({"castle"}), 0);

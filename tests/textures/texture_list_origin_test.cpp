@@ -103,9 +103,7 @@ TEST(TextureListOriginRun, ARunOnAListOfOtherMapsWarnsInItsLog) {
       WriteFile(run.At("quake/id1/maps/hall.bsp"), QuakeMapOfTextures({"metal2"}));
     }
     test::PackageBuilder()
-        .Add("castle", EntryType::kMap,
-             test::MapEntryData("castle", test::BrushEntity(test::Keys({"classname=worldspawn"}),
-                                                            {test::BoxBrush({0, 0, 0}, {64, 64, 64}, "city4_6")})))
+        .Add("castle", EntryType::kMap, test::BoxMapEntryData("castle", "city4_6"))
         .WriteTo(run.At("castle.blx"));
     run.Keys().PushKeys({13});
     EXPECT_EQ(run.Run({"castle"}), 0);
