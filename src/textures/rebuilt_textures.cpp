@@ -9,14 +9,23 @@
 #include "textures/bsp_header.h"
 #include "textures/miptex.h"
 #include "textures/texture_lump.h"
-#include "textures/texture_wad.h"
+#include "textures/wad_layout.h"
 
 namespace bldosrt {
 namespace {
 
 constexpr auto kHeaderSize = static_cast<std::int64_t>(kWadHeaderSize);
 constexpr auto kEntrySize = static_cast<std::int64_t>(kWadEntrySize);
-constexpr auto kNameOffset = static_cast<std::int64_t>(kWadEntryNameOffset);
+
+// Reads a record of `Size` bytes from the stream and decodes it; a short read leaves the stream
+// failed and the record zero.
+template <std::size_t Size, typename Record>
+Record ReadRecord(ReadStream& input, Record (*decode)(ByteReader&)) {
+  std::uint8_t bytes[Size];
+  input.Read(bytes, sizeof bytes);
+  ByteReader reader(bytes);
+  return decode(reader);
+}
 
 // A header whose name is a WAD texture and which points at no pixels: what a map tool writes for
 // a texture it named but could not load.
@@ -76,17 +85,16 @@ std::optional<std::string> MissingTexture(ReadStream& bsp, const TextureLump& lu
 
 std::optional<std::set<std::string>> WadLumpNames(ReadStream& wad) {
   const std::int64_t base = wad.Position();
-  const std::string magic = wad.ReadString(4);
-  const std::int32_t count = wad.ReadI32();
-  const std::int32_t directory = wad.ReadI32();
-  if (wad.Failed() || magic != "WAD2" || count < 0 || directory < kHeaderSize) return std::nullopt;
+  const WadHeader header = ReadRecord<kWadHeaderSize>(wad, ReadWadHeader);
+  const std::int32_t count = header.lump_count;
+  const std::int32_t directory = header.directory_offset;
+  if (wad.Failed() || header.magic != kWadMagic || count < 0 || directory < kHeaderSize) return std::nullopt;
   // The directory must fit the file before its entries are read.
   if (base + directory + static_cast<std::int64_t>(count) * kEntrySize > wad.Size()) return std::nullopt;
   std::set<std::string> names;
   for (std::int32_t i = 0; i < count; ++i) {
-    wad.Seek(base + directory + i * kEntrySize + kNameOffset);
-    const std::string field = wad.ReadString(kMiptexNameSize);
-    names.insert(LowerCased(CharsToString(field)));
+    wad.Seek(base + directory + i * kEntrySize);
+    names.insert(LowerCased(WadEntryName(ReadRecord<kWadEntrySize>(wad, ReadWadEntry))));
   }
   if (wad.Failed()) return std::nullopt;
   return names;

@@ -4,21 +4,15 @@
 #include <vector>
 
 #include "install/names.h"
-#include "platform/char_arrays.h"
 #include "platform/byte_cursor.h"
 #include "platform/io_error.h"
 #include "textures/animation_frames.h"
-#include "textures/miptex.h"
 #include "textures/output_file.h"
 #include "textures/texture_copy.h"
+#include "textures/wad_layout.h"
 
 namespace bldosrt {
 namespace {
-
-constexpr std::size_t kMaxWadName = 23;
-constexpr std::uint8_t kMipTextureType = 0x44;
-// A directory entry: offset, size, size again, type, compression, 2 bytes, the 16-byte name.
-static_assert(4 + 4 + 4 + 1 + 1 + 2 + kMiptexNameSize == kWadEntrySize);
 
 // A name of the used set as the WAD takes it: at most 23 characters. An empty name (a face
 // written without a texture) names no texture that any list could hold, so it gets no lump
@@ -51,15 +45,7 @@ struct WadRecords {
 
 void WriteDirectoryEntry(OutStream& output, std::int32_t offset, std::int32_t size, std::string_view name) {
   ByteWriter writer;
-  writer.PutI32(offset);          // 0: file offset of the record
-  writer.PutI32(size);            // 4: record size
-  writer.PutI32(size);            // 8: uncompressed size, the same
-  writer.PutU8(kMipTextureType);  // 12
-  writer.PutU8(0);                // 13: compression
-  writer.PutU16(0);               // 14
-  char stored[kMiptexNameSize];
-  StringToChars(name, stored);  // 16: no terminator when all 16 are used
-  for (char c : stored) writer.PutU8(static_cast<std::uint8_t>(c));
+  WriteWadEntry(writer, MipTextureEntry(offset, size, name));
   output.Write(writer.Bytes().data(), writer.Size());
 }
 
@@ -79,11 +65,9 @@ void WriteDirectory(OutStream& output, const WadRecords& records, const UsedText
   }
 }
 
-std::vector<std::uint8_t> WriteWadHeader(std::int32_t lump_count, std::int32_t directory_offset) {
+std::vector<std::uint8_t> HeaderBytes(std::int32_t lump_count, std::int32_t directory_offset) {
   ByteWriter writer;
-  writer.PutText("WAD2");
-  writer.PutI32(lump_count);
-  writer.PutI32(directory_offset);
+  WriteWadHeader(writer, WadHeader{std::string(kWadMagic), lump_count, directory_offset});
   return writer.Take();
 }
 
@@ -119,8 +103,8 @@ void BuildTextureWad(Console& console, TextureList& list, const std::string& qua
   }
   records.end = file.Position();
   WriteDirectory(file, records, used, found_frames);
-  file.Overwrite(0, WriteWadHeader(static_cast<std::int32_t>(records.offsets.size()),
-                                   static_cast<std::int32_t>(records.end)));
+  file.Overwrite(0, HeaderBytes(static_cast<std::int32_t>(records.offsets.size()),
+                                static_cast<std::int32_t>(records.end)));
   if (!file.Close()) ThrowIoError("writing " + path);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 #include "mapgen/used_textures.h"
@@ -8,12 +7,6 @@
 #include "textures/texture_list.h"
 
 namespace bldosrt {
-
-// WAD2: a 12-byte header ("WAD2", the lump count, the directory's offset), and 32 bytes for each
-// lump in the directory, whose name field starts at byte 16 of the entry.
-inline constexpr std::size_t kWadHeaderSize = 12;
-inline constexpr std::size_t kWadEntrySize = 32;
-inline constexpr std::size_t kWadEntryNameOffset = 16;
 
 // Writes gfx/Brimlock.wad at `path`: the used textures in byte order of their names, then the
 // further frames of the animated ones.

@@ -10,7 +10,6 @@
 #include <functional>
 #include <regex>
 
-#include "compiler/qc_codes.h"
 #include "platform/io_error.h"
 #include "support/bsp_builder.h"
 #include "support/fault_sandbox.h"
@@ -29,22 +28,7 @@ constexpr const char* kNoNamespace = "no mount namespace";
 
 // A base program whose strings lump alone takes a megabyte: more than the compiler holds of a
 // work file in memory, so its work files are written.
-Bytes LargeBaseProgram() {
-  ProgsBuilder base;
-  base.Global("self", qc_type::kEntity);
-  base.Field("impulse", qc_type::kFloat);
-  base.Function("W_WeaponFrame");
-  base.PadStrings(1 << 20);
-  return base.Build();
-}
-
-Bytes SmallBaseProgram() {
-  ProgsBuilder base;
-  base.Global("self", qc_type::kEntity);
-  base.Field("impulse", qc_type::kFloat);
-  base.Function("W_WeaponFrame");
-  return base.Build();
-}
+Bytes LargeBaseProgram() { return MinimalBaseProgram(1 << 20); }
 
 // A world of `count` boxes without textures: about 400 bytes of map text each, and no WAD.
 MapRecord UntexturedWorld(int count) {
@@ -60,7 +44,7 @@ class FaultTest : public ::testing::Test {
     // bytes in a WAD and "wall" 380.
     const Bytes lump = TextureLumpData({Miptex{"wall", 16, 16, 1}, Miptex{"big", 256, 256, 2}});
     WriteFile(run_.Quake() + "/id1/pak0.pak",
-              PakArchive({{"progs.dat", SmallBaseProgram()}, {"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
+              PakArchive({{"progs.dat", MinimalBaseProgram()}, {"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
     WriteFile(run_.At("BLDOSRT.TEX"), TextureListFile({"big=e1m1", "wall=e1m1"}));
   }
 

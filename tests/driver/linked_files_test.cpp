@@ -8,7 +8,6 @@
 #include <functional>
 #include <vector>
 
-#include "compiler/qc_codes.h"
 #include "support/host_system.h"
 #include "support/package_builder.h"
 #include "support/progs_builder.h"
@@ -19,14 +18,6 @@ namespace {
 
 constexpr int kEnter = 13;
 constexpr const char* kVictimText = "The player's own notes.\r\n";
-
-Bytes SmallBaseProgram() {
-  ProgsBuilder base;
-  base.Global("self", qc_type::kEntity);
-  base.Field("impulse", qc_type::kFloat);
-  base.Function("W_WeaponFrame");
-  return base.Build();
-}
 
 struct LinkCase {
   const char* name;
@@ -69,7 +60,7 @@ const LinkCase kLinkCases[] = {
     {"CompilersWorkFiles",
      {"~progs1.tmp", "~progs2.tmp", "~progs3.tmp", "~progs4.tmp", "~progs5.tmp", "~progs6.tmp"},
      [](RunFixture& run) {
-       WriteFile(run.Quake() + "/id1/pak0.pak", PakArchive({{"progs.dat", SmallBaseProgram()}}));
+       WriteFile(run.Quake() + "/id1/pak0.pak", PakArchive({{"progs.dat", MinimalBaseProgram()}}));
        PackageBuilder().Add("patch", EntryType::kQuakeCPatch, ToBytes("float counter;")).WriteTo(run.At("castle.blx"));
      },
      "BL.BAT /q", CompiledBesideTheLinks},

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "compiler/qc_codes.h"
 #include "support/bsp_builder.h"
 #include "support/description_builder.h"
 #include "support/map_builder.h"
@@ -43,17 +42,6 @@ struct OutputKind {
 inline void PrintTo(const OutputKind& kind, std::ostream* out) { *out << kind.name; }
 
 namespace output_kinds {
-
-// A base program; its strings lump padded to `strings` bytes, and `globals` globals more.
-inline Bytes BaseProgram(std::size_t strings, int globals = 0) {
-  ProgsBuilder base;
-  for (int i = 0; i < globals; ++i) base.Global("counter" + std::to_string(i), qc_type::kFloat);
-  base.Global("self", qc_type::kEntity);
-  base.Field("impulse", qc_type::kFloat);
-  base.Function("W_WeaponFrame");
-  if (strings > 0) base.PadStrings(strings);
-  return base.Build();
-}
 
 // A world of `count` untextured boxes: about 400 bytes of map text each.
 inline MapRecord UntexturedWorld(int count) {
@@ -100,7 +88,7 @@ inline void WriteInstallation(const std::string& root, const OutputKind& kind) {
   }
   const Bytes lump = TextureLumpData({Miptex{"big", 256, 256, 2}});
   WriteFile(root + "/quake/id1/pak0.pak",
-            PakArchive({{"progs.dat", ok::BaseProgram(0)}, {"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
+            PakArchive({{"progs.dat", MinimalBaseProgram()}, {"maps/e1m1.bsp", QuakeMapBsp(lump)}}));
   WriteFile(root + "/BLDOSRT.TEX", TextureListFile({"big=e1m1"}));
   WriteFile(root + "/BLDOSRT~.BAT", kExitBatchStart);
   WriteFile(root + "/BL.BAT", "@echo off\r\nset QUAKE=" + root + "/quake\r\nset TOOLDIR=" + root + "/tools\r\n");
@@ -124,7 +112,7 @@ inline std::vector<OutputKind> AllOutputKinds() {
        }},
       {"PackagedProgsDat", "/quake/BrlkExec/progs.dat",
        [](const std::string& root) {
-         const Bytes program = ok::BaseProgram(200 * 1024);
+         const Bytes program = MinimalBaseProgram(200 * 1024);
          WriteBig(root, PackageBuilder().Add("progs", EntryType::kFileDef,
                                              FileDefData(std::string(program.begin(), program.end()), "progs.dat")));
        }},
@@ -144,7 +132,7 @@ inline std::vector<OutputKind> AllOutputKinds() {
        }},
       {"CompiledProgsDat", "/quake/BrlkExec/progs.dat",
        [](const std::string& root) {
-         WriteFile(root + "/quake/id1/pak0.pak", PakArchive({{"progs.dat", ok::BaseProgram(400 * 1024, 400)}}));
+         WriteFile(root + "/quake/id1/pak0.pak", PakArchive({{"progs.dat", MinimalBaseProgram(400 * 1024, 400)}}));
          WriteBig(root, PackageBuilder().Add("patch", EntryType::kQuakeCPatch, ToBytes("float counter;")));
        }},
       {"BrlkExecCfg", "/quake/BrlkExec/BrlkExec.cfg",

@@ -41,16 +41,21 @@ class PlayerFilesRun : public EndToEnd {
   bool FlashlightShows(const std::string& key_field) {
     return Tmux().WaitUntil([&] { return Tmux().Capture().RowText(7, 4, 27) == key_field + "   Flashlight"; });
   }
+  // A run of castle in which the player binds Flashlight to g instead of the package's f, then
+  // launches the engine.
+  void RunBindingFlashlightToG() {
+    ASSERT_NO_FATAL_FAILURE(StartToEditor({"castle"}));
+    ASSERT_TRUE(FlashlightShows("          f")) << Tmux().CaptureText();
+    Tmux().SendKeys({"Up", "Up", "Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Press the new key")) << Tmux().CaptureText();
+    Tmux().SendKeys({"g"});
+    ASSERT_TRUE(FlashlightShows("          g")) << Tmux().CaptureText();
+    LaunchFromDone();
+  }
 };
 
 TEST_F(PlayerFilesRun, TheEnginesSaveAndConfigAndThePlayersKeysOutliveTheNextRun) {
-  StartToEditor({"castle"});
-  ASSERT_TRUE(FlashlightShows("          f")) << Tmux().CaptureText();
-  Tmux().SendKeys({"Up", "Up", "Enter"});
-  ASSERT_TRUE(Tmux().WaitForText("Press the new key")) << Tmux().CaptureText();
-  Tmux().SendKeys({"g"});
-  ASSERT_TRUE(FlashlightShows("          g")) << Tmux().CaptureText();
-  LaunchFromDone();
+  ASSERT_NO_FATAL_FAILURE(RunBindingFlashlightToG());
   EXPECT_TRUE(PathExists(installation_.At("BLDOSRT.KEY")));
 
   // The engine, started on BrlkExec: a saved game and its configuration written on quitting.
@@ -86,13 +91,7 @@ TEST_F(PlayerFilesRun, APackageNamedTwiceAndLinkingItselfIsUnpackedOnce) {
 // The keys are the package's own however the command line spells it: a package named twice is
 // read once, and its keys are those it has when named once.
 TEST_F(PlayerFilesRun, TheKeysChosenForAPackageHoldForEverySpellingOfIt) {
-  StartToEditor({"castle"});
-  ASSERT_TRUE(FlashlightShows("          f")) << Tmux().CaptureText();
-  Tmux().SendKeys({"Up", "Up", "Enter"});
-  ASSERT_TRUE(Tmux().WaitForText("Press the new key")) << Tmux().CaptureText();
-  Tmux().SendKeys({"g"});
-  ASSERT_TRUE(FlashlightShows("          g")) << Tmux().CaptureText();
-  LaunchFromDone();
+  ASSERT_NO_FATAL_FAILURE(RunBindingFlashlightToG());
   const std::string kept = ReadText(installation_.At("BLDOSRT.KEY"));
 
   for (const std::vector<std::string>& spelling : std::vector<std::vector<std::string>>{

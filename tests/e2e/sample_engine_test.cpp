@@ -19,22 +19,6 @@ namespace {
 
 constexpr const char* kTag = "bldosrt-test ";
 
-// Prints the texture of every surface of the world as the engine loaded it, one line each.
-constexpr const char* kSurfaceProgram = R"qc(
-.string wad;
-void(...) bprint = #23;
-float(entity e, float s) getsurfacenumpoints = #434;
-string(entity e, float s) getsurfacetexture = #437;
-void() worldspawn = {
-  local float s;
-  s = 0;
-  while (getsurfacenumpoints(world, s) > 0) {
-    bprint("bldosrt-test surface ", getsurfacetexture(world, s), "\n");
-    s = s + 1;
-  }
-};
-)qc";
-
 TEST(DemoSample, TheEngineSpawnsTheTowerThatTheRunWrote) {
   if (access(kDarkplacesServer, X_OK) != 0) GTEST_SKIP() << kDarkplacesServer << " is not installed";
   TempDir dir;
@@ -49,7 +33,7 @@ TEST(DemoSample, TheEngineSpawnsTheTowerThatTheRunWrote) {
   // An engine's base directory of its own: a program that reports the surfaces, and the tower.
   const std::string base = dir / "engine";
   const QuakeCBuild build = CompileQuakeC(
-      dir / "qc", {{"defs.qc", kQuakeSystemDefs}, {"entry.qc", kQuakeEntryPoints}, {"main.qc", kSurfaceProgram}});
+      dir / "qc", {{"defs.qc", kQuakeSystemDefs}, {"entry.qc", kQuakeEntryPoints}, {"main.qc", kSurfaceReportProgram}});
   ASSERT_EQ(build.exit_code, 0) << build.output;
   MakeDirs(base + "/id1/maps");
   WriteFile(base + "/id1/progs.dat", build.progs);
@@ -63,9 +47,8 @@ TEST(DemoSample, TheEngineSpawnsTheTowerThatTheRunWrote) {
     EXPECT_EQ(line.find("funny lump size"), std::string::npos) << line;
     EXPECT_EQ(line.find("Host_Error"), std::string::npos) << line;
   }
-  std::set<std::string> textures;
-  for (const std::string& line : run.tagged) textures.insert(line.substr(line.rfind(' ') + 1));
-  EXPECT_EQ(textures, (std::set<std::string>{"ground1_6", "sky4", "stone1", "wall14_5", "*water0"})) << engine_text;
+  EXPECT_EQ(ReportedSurfaceTextures(run), (std::set<std::string>{"ground1_6", "sky4", "stone1", "wall14_5", "*water0"}))
+      << engine_text;
 }
 
 }  // namespace

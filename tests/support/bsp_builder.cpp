@@ -153,6 +153,13 @@ Bytes QuakeMapBsp(const Bytes& texture_lump, std::int32_t version) {
   return BuildBsp(image);
 }
 
+Bytes QuakeMapOfTextures(const std::vector<std::string>& names, std::int32_t version) {
+  std::vector<Miptex> records;
+  std::uint8_t seed = 1;
+  for (const std::string& name : names) records.push_back(Miptex{name, 16, 16, seed++});
+  return QuakeMapBsp(TextureLumpData(records), version);
+}
+
 Bytes MapToolBsp(const Bytes& texture_lump, const std::vector<std::int32_t>& face_slots, std::int32_t version) {
   const bool wide = version == kBsp2Version || version == k2psbVersion;
   const FaceLayout& layout = wide ? kFaceWide : kFace29;

@@ -59,6 +59,8 @@ Bytes TextureLumpWithSlots(const std::vector<std::optional<Miptex>>& slots);
 
 // A Quake map's BSP that holds the given texture lump and small lumps beside it.
 Bytes QuakeMapBsp(const Bytes& texture_lump, std::int32_t version = 29);
+// A Quake map's BSP whose texture lump holds a 16 x 16 texture of each name, in that order.
+Bytes QuakeMapOfTextures(const std::vector<std::string>& names, std::int32_t version = 29);
 
 // A BSP as a map tool writes it around a texture lump: a texinfo record for each face, naming the
 // face's texture slot in `face_slots`, and the faces in the record layout of `version` (28, 29,

@@ -2,6 +2,7 @@
 
 #include <span>
 #include <stdexcept>
+#include <utility>
 
 #include "mapgen/map_format.h"
 #include "mapgen/map_record_writer.h"
@@ -137,6 +138,12 @@ Bytes MapEntryData(std::string_view name, const MapRecord& world, std::int32_t h
   const Bytes body = MapBody(world);
   data.insert(data.end(), body.begin(), body.end());
   return data;
+}
+
+Bytes BoxMapEntryData(std::string_view name, std::string texture) {
+  const MapRecord world =
+      BrushEntity(Keys({"classname=worldspawn"}), {BoxBrush({0, 0, 0}, {64, 64, 64}, std::move(texture))});
+  return MapEntryData(name, world);
 }
 
 PackageEntry WriteMapPackage(const std::string& host_path, const Bytes& entry_data) {

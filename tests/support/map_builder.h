@@ -67,6 +67,8 @@ void PutRecordList(ByteWriter& writer, const std::vector<MapRecord>& records);
 Bytes MapBody(const MapRecord& world);
 // A whole map entry's data: HeaderLength, the name, the SkipFlag (MapHead), then the world.
 Bytes MapEntryData(std::string_view name, const MapRecord& world, std::int32_t header_length = 16);
+// A map entry whose world (classname worldspawn) is one 64-unit box of `texture`.
+Bytes BoxMapEntryData(std::string_view name, std::string texture);
 
 // Writes a package that holds the map entry between two file definitions, so that a reader that
 // ran past the entry's end would meet their bytes, and gives the map entry's directory record.

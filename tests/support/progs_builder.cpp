@@ -4,6 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "compiler/qc_codes.h"
 #include "platform/byte_cursor.h"
 
 namespace bldosrt::test {
@@ -173,6 +174,16 @@ ProgsBuilder QuakeLikeBase() {
   base.Function("W_WeaponFrame");
   base.Function("T_Damage", {1, 1, 1, 1});
   return base;
+}
+
+Bytes MinimalBaseProgram(std::size_t strings, int globals) {
+  ProgsBuilder base;
+  for (int i = 0; i < globals; ++i) base.Global("counter" + std::to_string(i), qc_type::kFloat);
+  base.Global("self", qc_type::kEntity);
+  base.Field("impulse", qc_type::kFloat);
+  base.Function("W_WeaponFrame");
+  if (strings > 0) base.PadStrings(strings);
+  return base.Build();
 }
 
 std::string ProgsFile::NameAt(std::uint32_t offset) const {

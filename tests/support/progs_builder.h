@@ -75,6 +75,10 @@ class ProgsBuilder {
 // fields, built-in functions and the functions a patch replaces (PlayerPreThink, W_WeaponFrame).
 ProgsBuilder QuakeLikeBase();
 
+// The smallest base program that a run takes: self, the impulse field and W_WeaponFrame; its
+// strings lump padded by `strings` bytes, and `globals` globals more ahead of self.
+Bytes MinimalBaseProgram(std::size_t strings = 0, int globals = 0);
+
 // A progs.dat read back whole.
 struct ProgsFile {
   std::int32_t version = 0, crc = 0, entityfields = 0;

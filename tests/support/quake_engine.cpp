@@ -58,6 +58,31 @@ void() info_player_start = {};
 void() light = {};
 )qc";
 
+const char* const kSurfaceReportProgram = R"qc(
+.string wad;
+void(...) bprint = #23;
+string(float f) ftos = #26;
+float(entity e, float s) getsurfacenumpoints = #434;
+string(entity e, float s) getsurfacetexture = #437;
+void() worldspawn = {
+  local float s;
+  s = 0;
+  while (getsurfacenumpoints(world, s) > 0) {
+    bprint("bldosrt-test surface ", ftos(s), " ", getsurfacetexture(world, s), "\n");
+    s = s + 1;
+  }
+  bprint("bldosrt-test surfaces ", ftos(s), "\n");
+};
+)qc";
+
+std::set<std::string> ReportedSurfaceTextures(const ServerRun& run) {
+  std::set<std::string> textures;
+  for (const std::string& line : run.tagged) {
+    if (line.rfind("bldosrt-test surface ", 0) == 0) textures.insert(line.substr(line.rfind(' ') + 1));
+  }
+  return textures;
+}
+
 int RunShell(const std::string& command) {
   const int status = std::system(command.c_str());
   return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,5 +42,11 @@ struct ServerRun {
 };
 ServerRun ServeMap(const std::string& base_directory, const std::string& scratch, const std::string& map,
                    const std::string& game, const std::string& tag);
+
+// The main program of a base that reports the world's surfaces as the engine loaded them: a
+// line "bldosrt-test surface N TEXTURE" for each, then "bldosrt-test surfaces COUNT".
+extern const char* const kSurfaceReportProgram;
+// The textures of the surfaces that a run of that program reported, each once.
+std::set<std::string> ReportedSurfaceTextures(const ServerRun& run);
 
 }  // namespace bldosrt::test

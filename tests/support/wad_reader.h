@@ -5,28 +5,21 @@
 #include <vector>
 
 #include "support/package_builder.h"
+#include "textures/wad_layout.h"
 
 namespace bldosrt::test {
 
 // One directory entry of a WAD2 file with the bytes it points at.
-struct WadLump {
-  std::int32_t offset = 0;
-  std::int32_t size = 0;
-  std::int32_t disk_size = 0;
-  std::uint8_t type = 0;
-  std::uint8_t compression = 0;
-  std::uint16_t padding = 0;
-  std::string name_field;  // all 16 bytes, 0 bytes included
-  Bytes data;              // `size` bytes from `offset`
+struct WadLump : WadEntry {
+  Bytes data;  // `disk_size` bytes from `offset`
 
   // The name up to its first 0 byte.
-  std::string Name() const;
+  std::string Name() const { return WadEntryName(*this); }
+  // All 16 bytes of the name, 0 bytes included.
+  std::string NameField() const { return std::string(name.begin(), name.end()); }
 };
 
-struct WadFile {
-  std::string magic;
-  std::int32_t lump_count = 0;
-  std::int32_t directory_offset = 0;
+struct WadFile : WadHeader {
   std::vector<WadLump> lumps;
 };
 

@@ -33,32 +33,13 @@ using test::ServerRun;
 
 constexpr const char* kTag = "bldosrt-test ";
 
-// Prints the texture of every surface of the world as the engine loaded it, one whole line per
-// surface, then the number of surfaces.
-constexpr const char* kProgram = R"qc(
-.string wad;
-void(...) bprint = #23;
-string(float f) ftos = #26;
-float(entity e, float s) getsurfacenumpoints = #434;
-string(entity e, float s) getsurfacetexture = #437;
-void() worldspawn = {
-  local float s;
-  s = 0;
-  while (getsurfacenumpoints(world, s) > 0) {
-    bprint("bldosrt-test surface ", ftos(s), " ", getsurfacetexture(world, s), "\n");
-    s = s + 1;
-  }
-  bprint("bldosrt-test surfaces ", ftos(s), "\n");
-};
-)qc";
-
 class EngineLoadTest : public test::TextureTest {
  protected:
   std::string Fixture(const std::string& name) const { return std::string(BLDOSRT_FIXTURES) + "/" + name; }
 
   // Compiles the base program with fteqcc into id1/progs.dat.
   void CompileProgram() {
-    const QuakeCBuild build = CompileQuakeC(dir_ / "qc", {{"defs.qc", kQuakeSystemDefs}, {"entry.qc", test::kQuakeEntryPoints}, {"main.qc", kProgram}});
+    const QuakeCBuild build = CompileQuakeC(dir_ / "qc", {{"defs.qc", kQuakeSystemDefs}, {"entry.qc", test::kQuakeEntryPoints}, {"main.qc", test::kSurfaceReportProgram}});
     ASSERT_EQ(build.exit_code, 0) << build.output;
     ASSERT_GE(build.progs.size(), 8u);
     ASSERT_EQ(static_cast<std::int32_t>(DecodeU32(build.progs.data() + 4)), kQuakeSystemCrc)
@@ -133,11 +114,8 @@ TEST_F(EngineLoadTest, TheEngineSpawnsARebuiltMapWithItsTextures) {
   }
   // Every surface shows the texture it has in the compiled room.
   EXPECT_EQ(rebuilt.tagged, reference.tagged);
-  std::set<std::string> textures;
-  for (const std::string& line : rebuilt.tagged) {
-    if (line.rfind("bldosrt-test surface ", 0) == 0) textures.insert(line.substr(line.rfind(' ') + 1));
-  }
-  EXPECT_EQ(textures, (std::set<std::string>{"*water0", "+0slime", "floor32", "sky1", "wall64"}));
+  EXPECT_EQ(test::ReportedSurfaceTextures(rebuilt),
+            (std::set<std::string>{"*water0", "+0slime", "floor32", "sky1", "wall64"}));
 }
 
 }  // namespace

@@ -22,15 +22,9 @@ using test::Bytes;
 using test::Miptex;
 using test::PakArchive;
 using test::QuakeMapBsp;
+using test::QuakeMapOfTextures;
 using test::TextureLumpData;
 using test::WriteFile;
-
-Bytes MapOf(const std::vector<std::string>& textures, std::int32_t version = 29) {
-  std::vector<Miptex> records;
-  std::uint8_t seed = 1;
-  for (const std::string& name : textures) records.push_back(Miptex{name, 16, 16, seed++});
-  return QuakeMapBsp(TextureLumpData(records), version);
-}
 
 class TextureListMakerTest : public ::testing::Test {
  protected:
@@ -43,18 +37,19 @@ class TextureListMakerTest : public ::testing::Test {
   // taken second a shadowed copy of it and e1m2, and id1/maps a shadowed e1m2 and maps of its own.
   void WriteOverlappingInstallation() {
     WriteFile(Id1("PAK1.PAK"),
-              PakArchive({{"MAPS/E1M1.BSP", MapOf({"shadowed"})},
-                          {"maps/e1m2.bsp", MapOf({"wall1", "Metal2", "a+", "a", "a_b", "key=value"})}}));
+              PakArchive({{"MAPS/E1M1.BSP", QuakeMapOfTextures({"shadowed"})},
+                          {"maps/e1m2.bsp", QuakeMapOfTextures({"wall1", "Metal2", "a+", "a", "a_b", "key=value"})}}));
     WriteFile(Id1("pak0.pak"),
               PakArchive({{"progs.dat", test::ToBytes("programs")},
-                          {"maps/e1m1.bsp", MapOf({"WALL1", "+0slime", "+1slime", "*water0", "sky1", "wall1"})},
-                          {"maps/e1m1.lit", MapOf({"lit"})},
-                          {"maps/sub/deep.bsp", MapOf({"deep"})},
-                          {"sound/maps/x.bsp", MapOf({"sound"})}}));
-    WriteFile(Id1("maps/e1m2.bsp"), MapOf({"plain_copy"}));
-    WriteFile(Id1("maps/Plain.BSP"), MapOf({"wall1", "plain1"}));
-    WriteFile(Id1("maps/old.bsp"), MapOf({"old"}, 30));
-    WriteFile(Id1("maps/notes.txt"), MapOf({"notes"}));
+                          {"maps/e1m1.bsp",
+                           QuakeMapOfTextures({"WALL1", "+0slime", "+1slime", "*water0", "sky1", "wall1"})},
+                          {"maps/e1m1.lit", QuakeMapOfTextures({"lit"})},
+                          {"maps/sub/deep.bsp", QuakeMapOfTextures({"deep"})},
+                          {"sound/maps/x.bsp", QuakeMapOfTextures({"sound"})}}));
+    WriteFile(Id1("maps/e1m2.bsp"), QuakeMapOfTextures({"plain_copy"}));
+    WriteFile(Id1("maps/Plain.BSP"), QuakeMapOfTextures({"wall1", "plain1"}));
+    WriteFile(Id1("maps/old.bsp"), QuakeMapOfTextures({"old"}, 30));
+    WriteFile(Id1("maps/notes.txt"), QuakeMapOfTextures({"notes"}));
     test::MakeDirs(Id1("maps/dir.bsp"));
   }
 
@@ -85,7 +80,8 @@ TEST_F(TextureListMakerTest, ArchivesAreReadInTheOrderOfTheirNumbers) {
   for (int number : {10, 3, 2, 1, 0}) {
     const std::string n = std::to_string(number);
     WriteFile(Id1("pak" + n + ".pak"),
-              PakArchive({{"maps/e" + n + ".bsp", MapOf({"shared", "own" + n})}, {"maps/same.bsp", MapOf({"same" + n})}}));
+              PakArchive({{"maps/e" + n + ".bsp", QuakeMapOfTextures({"shared", "own" + n})},
+                          {"maps/same.bsp", QuakeMapOfTextures({"same" + n})}}));
   }
   EXPECT_EQ(QuakeMapNames(Quake()), (std::vector<std::string>{"e0", "same", "e1", "e2", "e3", "e10"}));
   EXPECT_EQ(MakeTextureList(Quake()).list.items,
@@ -120,7 +116,7 @@ TEST_F(TextureListMakerTest, TheStoredListIsWhatTheRunTimeLoads) {
 }
 
 TEST_F(TextureListMakerTest, AnOldListIsReplacedWhole) {
-  WriteFile(Id1("maps/start.bsp"), MapOf({"floor"}));
+  WriteFile(Id1("maps/start.bsp"), QuakeMapOfTextures({"floor"}));
   WriteFile(dir_ / "bldosrt.tex", test::TextureListFile({"old=gone", "older=gone"}));
   WriteTextureListFile(MakeTextureList(Quake()).list, "BLDOSRT.TEX");
   EXPECT_EQ(test::ListTree(dir_.Path()), "bldosrt.tex\nquake/\nquake/id1/\nquake/id1/maps/\nquake/id1/maps/start.bsp\n");
@@ -168,9 +164,7 @@ TEST(TextureListMakerRun, TheRunFindsAQuakeTextureThroughTheMadeList) {
             PakArchive({{"maps/e1m2.bsp", QuakeMapBsp(TextureLumpData(textures))}}));
   WriteTextureListFile(MakeTextureList(run.Quake()).list, "BLDOSRT.TEX");
   test::PackageBuilder()
-      .Add("castle", EntryType::kMap,
-           test::MapEntryData("castle", test::BrushEntity(test::Keys({"classname=worldspawn"}),
-                                                          {test::BoxBrush({0, 0, 0}, {64, 64, 64}, "city4_6")})))
+      .Add("castle", EntryType::kMap, test::BoxMapEntryData("castle", "city4_6"))
       .WriteTo(run.At("castle.blx"));
   run.Keys().PushKeys({13});
   EXPECT_EQ(run.Run({"castle"}), 0);

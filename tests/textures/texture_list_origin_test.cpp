@@ -17,20 +17,17 @@ namespace bldosrt {
 namespace {
 
 using test::Bytes;
-using test::Miptex;
 using test::PakArchive;
-using test::QuakeMapBsp;
-using test::TextureLumpData;
+using test::QuakeMapOfTextures;
 using test::WriteFile;
-
-Bytes MapOf(const std::string& texture) { return QuakeMapBsp(TextureLumpData({Miptex{texture, 16, 16, 7}})); }
 
 class TextureListOriginTest : public ::testing::Test {
  protected:
   TextureListOriginTest() : chdir_(dir_.Path()) {
     for (const char* quake : {"quake", "other"}) {
       test::MakeDirs(dir_ / (std::string(quake) + "/id1/maps"));
-      WriteFile(dir_ / (std::string(quake) + "/id1/pak0.pak"), PakArchive({{"maps/e1m1.bsp", MapOf("city4_6")}}));
+      WriteFile(dir_ / (std::string(quake) + "/id1/pak0.pak"),
+                PakArchive({{"maps/e1m1.bsp", QuakeMapOfTextures({"city4_6"})}}));
     }
   }
   std::string Quake(const std::string& name = "quake") const { return dir_ / name; }
@@ -71,12 +68,14 @@ TEST_F(TextureListOriginTest, AListMadeFromOtherMapsIsTold) {
   } cases[] = {
       {"nothing", [] {}, ""},
       {"another Quake directory", [] {}, "BLDOSRT.TEX was made for another Quake directory (" + Quake("other") + ")"},
-      {"a map added to id1/maps", [&] { WriteFile(dir_ / "quake/id1/maps/hall.bsp", MapOf("metal2")); },
+      {"a map added to id1/maps", [&] { WriteFile(dir_ / "quake/id1/maps/hall.bsp", QuakeMapOfTextures({"metal2"})); },
        "BLDOSRT.TEX was made before the maps of " + Quake() + " changed"},
-      {"an archive added", [&] { WriteFile(dir_ / "quake/id1/pak1.pak", PakArchive({{"maps/e2m1.bsp", MapOf("x")}})); },
+      {"an archive added",
+       [&] { WriteFile(dir_ / "quake/id1/pak1.pak", PakArchive({{"maps/e2m1.bsp", QuakeMapOfTextures({"x"})}})); },
        "BLDOSRT.TEX was made before the maps of " + Quake() + " changed"},
       {"an archive rewritten", [&] {
-         WriteFile(dir_ / "quake/id1/pak0.pak", PakArchive({{"maps/e1m1.bsp", MapOf("city4_6")}, {"maps/e1m2.bsp", MapOf("y")}}));
+         WriteFile(dir_ / "quake/id1/pak0.pak", PakArchive({{"maps/e1m1.bsp", QuakeMapOfTextures({"city4_6"})},
+                                                           {"maps/e1m2.bsp", QuakeMapOfTextures({"y"})}}));
        },
        "BLDOSRT.TEX was made before the maps of " + Quake() + " changed"},
   };
@@ -97,16 +96,14 @@ TEST(TextureListOriginRun, ARunOnAListOfOtherMapsWarnsInItsLog) {
   for (const bool stale : {false, true}) {
     SCOPED_TRACE(stale ? "maps added since" : "the maps it was made from");
     test::RunFixture run;
-    WriteFile(run.At("quake/id1/pak0.pak"), PakArchive({{"maps/e1m2.bsp", MapOf("city4_6")}}));
+    WriteFile(run.At("quake/id1/pak0.pak"), PakArchive({{"maps/e1m2.bsp", QuakeMapOfTextures({"city4_6"})}}));
     WriteTextureListFile(MakeTextureList(run.Quake()).list, "BLDOSRT.TEX", OriginOf(run.Quake()));
     if (stale) {
       test::MakeDirs(run.At("quake/id1/maps"));
-      WriteFile(run.At("quake/id1/maps/hall.bsp"), MapOf("metal2"));
+      WriteFile(run.At("quake/id1/maps/hall.bsp"), QuakeMapOfTextures({"metal2"}));
     }
     test::PackageBuilder()
-        .Add("castle", EntryType::kMap,
-             test::MapEntryData("castle", test::BrushEntity(test::Keys({"classname=worldspawn"}),
-                                                            {test::BoxBrush({0, 0, 0}, {64, 64, 64}, "city4_6")})))
+        .Add("castle", EntryType::kMap, test::BoxMapEntryData("castle", "city4_6"))
         .WriteTo(run.At("castle.blx"));
     run.Keys().PushKeys({13});
     EXPECT_EQ(run.Run({"castle"}), 0);

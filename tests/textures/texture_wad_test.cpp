@@ -57,7 +57,7 @@ class BuildTextureWadTest : public test::TextureTest {
       EXPECT_EQ(lump.padding, 0);
       std::string field = lumps[i].name.substr(0, 16);
       field.resize(16, '\0');
-      EXPECT_EQ(lump.name_field, field);
+      EXPECT_EQ(lump.NameField(), field);
       EXPECT_EQ(lump.data, lumps[i].record);
       offset += lump.size;
     }
