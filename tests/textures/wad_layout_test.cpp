@@ -86,7 +86,8 @@ TEST(WadEntryTest, NamesItsTextTo16CharactersUpToTheFirstZeroByte) {
     EXPECT_EQ(entry.type, kMipTextureType);
     EXPECT_EQ(entry.disk_size, 200);
     EXPECT_EQ(entry.size, 200);
-    ByteReader reader(Written(entry));
+    const std::vector<std::uint8_t> bytes = Written(entry);
+    ByteReader reader(bytes);
     EXPECT_EQ(WadEntryName(ReadWadEntry(reader)), c.name);
   }
   EXPECT_EQ(WadEntryName(kEntries[2].entry), "+0lava");
