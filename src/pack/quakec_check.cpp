@@ -39,16 +39,16 @@ void CheckPatches(const std::vector<PatchSource>& patches, ReadStream& base, con
   for (const PatchSource& patch : patches) list.push_back(PatchRecord{patch.entry_name, patch.text});
   std::vector<std::string> bindings;
   std::optional<PatchCompileFault> fault;
+  bool stopped = false;  // the run ended on a fatal error, whose text the screen's log holds
   try {
     fault = TryCompilePatches(console, list, base, scratch_path, bindings, first_impulse);
   } catch (const EndRunRequest&) {
-    DeleteFile(scratch_path);
-    throw PackInputError(base_name, 0, "the patches cannot be compiled onto it: " + FatalText(console));
+    stopped = true;
   } catch (const KeyScriptExhausted&) {
-    DeleteFile(scratch_path);
-    throw PackInputError(base_name, 0, "the patches cannot be compiled onto it: " + FatalText(console));
+    stopped = true;
   }
   DeleteFile(scratch_path);
+  if (stopped) throw PackInputError(base_name, 0, "the patches cannot be compiled onto it: " + FatalText(console));
   if (!fault) return;
   if (!fault->patch || *fault->patch >= patches.size()) {
     // Past the last token: the last patch ended inside something.
