@@ -1,5 +1,6 @@
 #include "pack/pack_program.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -185,14 +186,12 @@ void PackInputs(Packer& packer) {
 void PackBsps(Packer& packer) {
   const std::vector<const WadTextures*>& wads = packer.options.wad_files.empty() ? packer.map_wads : packer.given_wads;
   for (PackWork::PendingBsp& pending : packer.work.bsps) {
-    bool held = pending.bsp.slot_names.has_value();
+    const std::optional<std::vector<std::string>>& names = pending.bsp.slot_names;
+    const bool held = names && std::all_of(names->begin(), names->end(), [&](const std::string& name) {
+      return name.empty() || packer.textures.Held(name) || TextureChoice::Finder(name, wads) != nullptr;
+    });
     if (held) {
-      for (const std::string& name : *pending.bsp.slot_names) {
-        if (!name.empty() && !packer.textures.Held(name) && TextureChoice::Finder(name, wads) == nullptr) held = false;
-      }
-    }
-    if (held) {
-      for (const std::string& name : *pending.bsp.slot_names) {
+      for (const std::string& name : *names) {
         if (!name.empty()) packer.textures.Choose(name, wads);
       }
     } else {
