@@ -33,9 +33,7 @@ std::vector<std::uint8_t> ReadInputFile(const std::string& host_path) {
 }
 
 std::string InputStem(const std::string& host_path) {
-  std::string leaf = host_path.substr(host_path.find_last_of("/\\") == std::string::npos
-                                          ? 0
-                                          : host_path.find_last_of("/\\") + 1);
+  std::string leaf = host_path.substr(InputDirectory(host_path).size());
   const std::size_t dot = leaf.rfind('.');
   if (dot != std::string::npos && dot > 0) leaf.resize(dot);
   return leaf;

@@ -72,7 +72,8 @@ FileDefinitionName CheckedFileName(const std::string& name, const std::string& s
     file.is_program = true;
     file.first_impulse = first.impulse;
   }
-  std::string leaf = stored.substr(stored.find_last_of("/\\") == std::string::npos ? 0 : stored.find_last_of("/\\") + 1);
+  const std::size_t separator = stored.find_last_of("/\\");
+  std::string leaf = separator == std::string::npos ? stored : stored.substr(separator + 1);
   if (const std::size_t dot = leaf.find('.'); dot != std::string::npos && dot > 0) leaf.resize(dot);
   if (leaf.empty()) throw PackInputError(source, 0, "the name " + name + " names no file");
   file.entry_name = Cut(leaf, kEntryNameSize);
