@@ -26,6 +26,9 @@ constexpr const char* kCastleMap =
     "( 0 0 0 ) ( 0 0 64 ) ( 0 64 0 ) stone1 0 0 0 1 1\r\n( 64 0 0 ) ( 64 64 0 ) ( 64 0 64 ) stone1 0 0 0 1 1\r\n"
     "}\r\n}\r\n";
 
+// The stand-in engine's line when BL.BAT launches castle.
+constexpr const char* kCastleStarted = "quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle";
+
 class WindowsBatch : public WineEndToEnd {
  protected:
   void SetUp() override {
@@ -43,6 +46,15 @@ class WindowsBatch : public WineEndToEnd {
     return RunCmd(sample_, command);
   }
   std::string Tools() const { return WineName(sample_ + "/tools"); }
+  // Enter at the run-time's "GO !", shown on the screen, and at its "Launch Quake": the run goes
+  // through the rebuild and the launch to its end, with exit code 0.
+  void GoAndLaunch() {
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
+    Tmux().SendKeys({"Enter"});
+    ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
+    EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  }
   // The qbsp stand-in of the ericw-tools kind: it warns of a WAD it cannot find and writes the BSP
   // with those texture slots empty.
   void UseQbspThatGoesOnWithoutTheWad() {
@@ -72,11 +84,7 @@ TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextur
   const std::optional<TextureListOrigin> origin = RecordedOrigin(std::vector<std::uint8_t>(made.begin(), made.end()));
   ASSERT_TRUE(origin);
   EXPECT_EQ(origin->quake_directory, WineName(sample_ + "/quake"));
-  Tmux().SendKeys({"Enter"});
-  ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
-  Tmux().SendKeys({"Enter"});
-  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
-  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  ASSERT_NO_FATAL_FAILURE(GoAndLaunch());
   EXPECT_EQ(Program().Stderr(), "");
   // The run-time's line and the release of the locks when it fails, which BL.BAT wrote, and the
   // exit line, which the run-time appended.
@@ -88,7 +96,7 @@ TEST_F(WindowsBatch, PlaysTheWholeLoopFromThePackageToTheLaunchAndMakesTheTextur
        {"BL: rebuilding castle", "qbsp (stand-in): would compile castle.map into castle.bsp",
         "vis (stand-in): would compute what can be seen from where in castle.bsp",
         "light (stand-in): would light castle.bsp",
-        "quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle",
+        kCastleStarted,
         "quake (stand-in): BrlkExec.cfg: bind          F5 \"impulse 102\""}) {
     EXPECT_NE(shown.find(line), std::string::npos) << line << " in:\n" << shown;
   }
@@ -111,11 +119,7 @@ TEST_F(WindowsBatch, TheAnswerToWhereIsQuakeIsWrittenBackAndTheRestOfTheLoopUses
   Tmux().SendText(quake);
   Tmux().SendKeys({"Enter"});
   ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText() << Program().Stderr();
-  Tmux().SendKeys({"Enter"});
-  ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
-  Tmux().SendKeys({"Enter"});
-  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
-  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  ASSERT_NO_FATAL_FAILURE(GoAndLaunch());
   // The answer is the sample's own directory: BL.BAT is again byte for byte as the sample had it,
   // and neither BL.BAK nor the old BL.BAT is left beside it.
   EXPECT_EQ(ReadText(sample_ + "/BL.BAT"), sample_batch);
@@ -124,9 +128,7 @@ TEST_F(WindowsBatch, TheAnswerToWhereIsQuakeIsWrittenBackAndTheRestOfTheLoopUses
     EXPECT_FALSE(name == "BL.BAK" || name.starts_with(".BL.BAT")) << name;
   }
   const std::string shown = Tmux().CaptureText(true);
-  EXPECT_NE(shown.find("quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"),
-            std::string::npos)
-      << shown;
+  EXPECT_NE(shown.find(kCastleStarted), std::string::npos) << shown;
 }
 
 // The shipped BL.BAT names C:\Quake, which is not there: on the first run, without a texture
@@ -160,9 +162,7 @@ TEST_F(WindowsBatch, TheFirstRunAsksWhereIsQuakeBeforeItMakesTheTextureList) {
   ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
   EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
   EXPECT_EQ(Program().Stderr(), "");
-  EXPECT_NE(Tmux().CaptureText(true).find("quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"),
-            std::string::npos)
-      << Tmux().CaptureText(true);
+  EXPECT_NE(Tmux().CaptureText(true).find(kCastleStarted), std::string::npos) << Tmux().CaptureText(true);
   EXPECT_FALSE(PathExists(sample_ + "/BLDOSRT~.DIR"));
 }
 
@@ -306,15 +306,10 @@ class QuakeFolder : public WindowsBatch, public ::testing::WithParamInterface<Fo
     ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
     const std::string written = "\r\nset \"QUAKE=" + WineName(sample_ + "/") + c.setting + "\"\r\n";
     EXPECT_NE(ReadText(sample_ + "/BL.BAT").find(written), std::string::npos) << ReadText(sample_ + "/BL.BAT");
-    Tmux().SendKeys({"Enter"});
-    ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
-    Tmux().SendKeys({"Enter"});
-    ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
-    EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+    ASSERT_NO_FATAL_FAILURE(GoAndLaunch());
     EXPECT_EQ(Program().Stderr(), "");
     const std::string shown = Tmux().CaptureText(true);
-    for (const char* line : {"BL: rebuilding castle", "light (stand-in): would light castle.bsp",
-                             "quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"}) {
+    for (const char* line : {"BL: rebuilding castle", "light (stand-in): would light castle.bsp", kCastleStarted}) {
       EXPECT_NE(shown.find(line), std::string::npos) << line << " in:\n" << shown;
     }
     // The folder's name is shown whole where it is shown; an echo that ran would print the word alone.
@@ -362,15 +357,9 @@ TEST_F(WindowsBatch, AFolderNameInTheConsolesCodePageIsUsedThroughTheWholeLoop) 
   WriteFile(sample_ + "/BL.BAT", batch);
   StartWine("cmd", {"/c", "BL.BAT", "castle"}, 80, 25, sample_, {"LOCPATH=" + locales, "LC_ALL=pl_PL.UTF-8"});
   ASSERT_TRUE(Tmux().WaitForText("Enter  GO !")) << Tmux().CaptureText();
-  Tmux().SendKeys({"Enter"});
-  ASSERT_TRUE(Tmux().WaitForText("Enter  Launch Quake")) << Tmux().CaptureText();
-  Tmux().SendKeys({"Enter"});
-  ASSERT_TRUE(Program().WaitForExit()) << Tmux().CaptureText();
-  EXPECT_EQ(Program().ExitCode(), 0) << Program().Stderr();
+  ASSERT_NO_FATAL_FAILURE(GoAndLaunch());
   EXPECT_EQ(Program().Stderr(), "");
-  EXPECT_NE(Tmux().CaptureText(true).find("quake (stand-in): would start -game BrlkExec +exec BrlkExec.cfg +map castle"),
-            std::string::npos)
-      << Tmux().CaptureText(true);
+  EXPECT_NE(Tmux().CaptureText(true).find(kCastleStarted), std::string::npos) << Tmux().CaptureText(true);
   EXPECT_TRUE(PathExists(sample_ + "/Qu\xC3\xA4ke \xC5\x82/BrlkExec/maps/castle.bsp"));
   EXPECT_TRUE(PathExists(sample_ + "/BLDOSRT.TEX"));
   EXPECT_EQ(ReadText(sample_ + "/BL.BAT"), batch);
