@@ -248,8 +248,7 @@ bool TruncateFile(std::string_view dos_name, std::int64_t size) {
 bool RemoveDirectory(std::string_view dos_name) { return rmdir(HostPath(dos_name).c_str()) == 0; }
 
 // Every name that a POSIX directory lists is that one entry of it (through the directory's
-// descriptor, "\\" is a character like any other), so nothing is ever left.
-// Every name but "/" and the empty one is one entry here: every entry is listed.
+// descriptor, "\\" is a character like any other), so nothing is ever left out.
 std::vector<std::string> UnlistedEntries(std::string_view) { return {}; }
 
 std::vector<std::string> RemoveDirectoryTree(std::string_view dos_directory) {

@@ -1,7 +1,6 @@
 #include "textures/texture_list_maker.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <set>
 #include <unordered_map>
@@ -10,8 +9,8 @@
 #include "install/quake_files.h"
 #include "platform/char_arrays.h"
 #include "platform/dos_files.h"
-#include "platform/host_file.h"
 #include "platform/io_error.h"
+#include "platform/streams.h"
 #include "textures/texture_lump.h"
 
 namespace bldosrt {
@@ -21,8 +20,6 @@ constexpr std::string_view kMapsPrefix = "maps/";
 constexpr std::string_view kBspExtension = ".bsp";
 // Room for a package's own textures is added this many items at a time.
 constexpr std::int16_t kGrowthStep = 64;
-// Names of this process's own in the way of its temporary file are passed over this many times.
-constexpr int kMaxTemporaryAttempts = 100;
 
 bool EndsWithBsp(std::string_view name) {
   return name.size() > kBspExtension.size() && SameText(name.substr(name.size() - kBspExtension.size()), kBspExtension);
@@ -108,30 +105,16 @@ QuakeTextureList MakeTextureList(std::string_view quake_directory) {
 void WriteTextureListFile(const TextureList& list, std::string_view dos_name,
                           const std::optional<TextureListOrigin>& origin) {
   const std::string target(dos_name);
-  const std::string host_target = HostPath(target);
   std::vector<std::uint8_t> stored = StoreTextureList(list);
   if (origin) {
     const std::vector<std::uint8_t> record = StoreOrigin(*origin);
     stored.insert(stored.end(), record.begin(), record.end());
   }
-  HostFile output;
-  std::string temporary;
-  for (int attempt = 0; !output.IsOpen(); ++attempt) {
-    temporary = HostNameBeside(host_target, attempt, ".new");
-    if (!output.Open(temporary, HostFile::Mode::kCreateNew) && (errno != EEXIST || attempt >= kMaxTemporaryAttempts)) {
-      ThrowIoError("creating the temporary file of " + target);
-    }
-  }
-  bool written = output.WriteAt(stored.data(), stored.size(), 0);
-  written = output.Close() && written;
-  // A rename over the old list replaces it in one step: a reader sees the old list or the new one.
-  if (written) written = ReplaceHostFile(temporary, host_target);
-  if (!written) {
-    const int reason = errno;
-    RemoveHostFile(temporary);
-    errno = reason;
-    ThrowIoError("writing " + target);
-  }
+  // The new list takes the old one's place in one step: a reader sees the old list or the new one.
+  WriteStream output;
+  if (!output.CreateWhole(target)) ThrowIoError("creating the temporary file of " + target);
+  output.Write(stored.data(), stored.size());
+  if (!output.Close()) ThrowIoError("writing " + target);
 }
 
 }  // namespace bldosrt
