@@ -27,6 +27,7 @@
 #include "pack/texture_choice.h"
 #include "platform/byte_cursor.h"
 #include "platform/host_file.h"
+#include "platform/streams.h"
 #include "textures/texture_list_maker.h"
 
 namespace bldosrt {
@@ -234,22 +235,12 @@ std::vector<PackageItem> Entries(Packer& packer) {
 // Writes the package whole under a name of its own beside OUTPUT, which then takes its place.
 void WriteOutput(const std::string& output, const std::vector<PackageItem>& entries) {
   const std::vector<std::uint8_t> bytes = PackageBytes(entries);
-  HostFile file;
-  std::string temporary;
-  for (int attempt = 0; !file.IsOpen(); ++attempt) {
-    temporary = HostNameBeside(output, attempt, ".new");
-    if (!file.Open(temporary, HostFile::Mode::kCreateNew) && (errno != EEXIST || attempt > 100)) {
-      throw PackInputError(output, 0, std::string("cannot be written: ") + std::strerror(errno));
-    }
+  WriteStream file;
+  if (file.CreateWholeAtHostPath(output)) {
+    file.Write(bytes.data(), bytes.size());
+    if (file.Close()) return;
   }
-  bool written = file.WriteAt(bytes.data(), bytes.size(), 0);
-  written = file.Close() && written;
-  if (written) written = ReplaceHostFile(temporary, output);
-  if (!written) {
-    const int error = errno;
-    RemoveHostFile(temporary);
-    throw PackInputError(output, 0, std::string("cannot be written: ") + std::strerror(error));
-  }
+  throw PackInputError(output, 0, std::string("cannot be written: ") + std::strerror(errno));
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

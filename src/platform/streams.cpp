@@ -209,6 +209,11 @@ bool WriteStream::CreateWhole(std::string_view dos_name) {
   return BeginReplacing(HostPath(dos_name), {});
 }
 
+bool WriteStream::CreateWholeAtHostPath(const std::string& host_path) {
+  Close();
+  return BeginReplacing(host_path, {});
+}
+
 bool WriteStream::BeginReplacing(const std::string& final_path, std::string_view temporary_name) {
   // A device or a pipe of the name is no file to replace: it takes the bytes in its place.
   if (IsDeviceOrPipe(final_path)) return Open(final_path, HostFile::Mode::kCreate);

@@ -106,6 +106,8 @@ class WriteStream : public OutStream {
   // The same whole-or-nothing creation for a file of the run's own: the new file takes the place
   // of the name itself, so a symbolic link of that name is replaced as an entry, never followed.
   bool CreateWhole(std::string_view dos_name);
+  // CreateWhole for a host path as it stands (a program's own output named on its command line).
+  bool CreateWholeAtHostPath(const std::string& host_path);
   // Appends to an existing file; false (errno ELOOP) for a symbolic link, never written through.
   bool OpenAppend(std::string_view dos_name);
   void Write(const void* data, std::size_t size) override;
