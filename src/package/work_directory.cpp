@@ -59,13 +59,11 @@ void VisitFilesBelow(const std::string& host_directory, const std::string& relat
   }
 }
 
-// Calls `visit` with each regular file under an engine name: at the top of the working directory,
-// and below its engine directories.
+// Calls `visit` with each regular file under an engine name among the listed top-level entries of
+// the working directory, and below its engine directories.
 template <typename Visit>
-void VisitEngineFiles(const std::string& quake_directory, const Visit& visit) {
-  const std::string work = WorkDirectoryName(quake_directory);
-  if (!IsDirectory(work)) return;
-  for (const DirectoryEntry& entry : ListDirectory(work, "*.*")) {
+void VisitEngineFiles(const std::vector<DirectoryEntry>& top_level, const Visit& visit) {
+  for (const DirectoryEntry& entry : top_level) {
     if (IsListedSelf(entry) || !IsEngineName(entry.name)) continue;
     const std::string leaf = HostLeafOf(entry.host_path);
     if (entry.kind == EntryKind::kDirectory && IsEngineDirectoryName(entry.name)) {
@@ -129,7 +127,9 @@ void ClearDirectory(Console& console, const std::string& path) {
 
 EngineFiles ListEngineFiles(const std::string& quake_directory) {
   EngineFiles files;
-  VisitEngineFiles(quake_directory, [&](const std::string& host_path, const std::string& relative) {
+  const std::string work = WorkDirectoryName(quake_directory);
+  if (!IsDirectory(work)) return files;
+  VisitEngineFiles(ListDirectory(work, "*.*"), [&](const std::string& host_path, const std::string& relative) {
     if (const std::optional<FileStamp> stamp = StampOfHostPath(host_path)) files[relative] = *stamp;
   });
   return files;
@@ -144,14 +144,17 @@ void ClearWorkDirectory(Console& console, const std::string& quake_directory) {
     return;
   }
   const EngineFiles recorded = ReadRunRecord(quake_directory);
-  VisitEngineFiles(quake_directory, [&](const std::string& host_path, const std::string& relative) {
+  // Removing what the last run wrote under engine names leaves the other top-level entries as
+  // they were listed.
+  const std::vector<DirectoryEntry> top_level = ListDirectory(work, "*.*");
+  VisitEngineFiles(top_level, [&](const std::string& host_path, const std::string& relative) {
     const auto written = recorded.find(relative);
     if (written == recorded.end()) return;
     const std::optional<FileStamp> stamp = StampOfHostPath(host_path);
     if (stamp && SameState(*stamp, written->second)) RemoveHostFile(host_path);
   });
   LogLeftEntries(console, UnlistedEntries(work));
-  for (const DirectoryEntry& entry : ListDirectory(work, "*.*")) {
+  for (const DirectoryEntry& entry : top_level) {
     if (!IsListedSelf(entry) && !IsEngineName(entry.name)) LogLeftEntries(console, RemoveEntry(entry));
   }
   // Gone when nothing of an engine's is left in it.

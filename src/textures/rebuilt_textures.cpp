@@ -42,12 +42,24 @@ std::int64_t RecordCount(const ReadStream& bsp, std::int64_t base, const BspLump
   return (end - start) / static_cast<std::int64_t>(size);
 }
 
+// The records of a lump that lie within the file, read in one block.
+std::vector<std::uint8_t> LumpRecords(ReadStream& bsp, std::int64_t base, const BspLump& lump, std::size_t size) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(RecordCount(bsp, base, lump, size)) * size);
+  if (bytes.empty()) return bytes;
+  bsp.Seek(base + lump.offset);
+  bsp.Read(bytes.data(), bytes.size());
+  return bytes;
+}
+
 // The texture slot of each texinfo record; -1 where the record names none.
 std::vector<std::int32_t> TexinfoSlots(ReadStream& bsp, std::int64_t base, const BspLump& lump) {
-  std::vector<std::int32_t> slots(static_cast<std::size_t>(RecordCount(bsp, base, lump, kTexinfoSize)));
-  for (std::size_t i = 0; i < slots.size(); ++i) {
-    bsp.Seek(base + lump.offset + static_cast<std::int64_t>(i * kTexinfoSize + kTexinfoMiptexOffset));
-    slots[i] = bsp.ReadI32();
+  const std::vector<std::uint8_t> records = LumpRecords(bsp, base, lump, kTexinfoSize);
+  std::vector<std::int32_t> slots(records.size() / kTexinfoSize);
+  ByteReader reader(records);
+  for (std::int32_t& slot : slots) {
+    reader.Skip(kTexinfoMiptexOffset);
+    slot = reader.ReadI32();
+    reader.Skip(kTexinfoSize - kTexinfoMiptexOffset - 4);
   }
   return slots;
 }
@@ -57,13 +69,14 @@ std::vector<std::int32_t> TexinfoSlots(ReadStream& bsp, std::int64_t base, const
 std::vector<bool> UsedSlots(ReadStream& bsp, std::int64_t base, const BspHeader& header, const FaceLayout& layout,
                             std::size_t slot_count) {
   const std::vector<std::int32_t> texinfo_slots = TexinfoSlots(bsp, base, header.lumps[kTexinfoLump]);
-  const BspLump& face_lump = header.lumps[kFaceLump];
-  const std::int64_t face_count = RecordCount(bsp, base, face_lump, layout.size);
+  const std::vector<std::uint8_t> faces = LumpRecords(bsp, base, header.lumps[kFaceLump], layout.size);
+  const std::size_t field_size = layout.wide ? 4 : 2;
   std::vector<bool> used(slot_count, false);
-  for (std::int64_t face = 0; face < face_count; ++face) {
-    bsp.Seek(base + face_lump.offset + face * static_cast<std::int64_t>(layout.size) +
-             static_cast<std::int64_t>(layout.texinfo_offset));
-    const std::int64_t texinfo = layout.wide ? bsp.ReadI32() : bsp.ReadU16();
+  ByteReader reader(faces);
+  for (std::size_t face = 0; face < faces.size() / layout.size; ++face) {
+    reader.Skip(layout.texinfo_offset);
+    const std::int64_t texinfo = layout.wide ? reader.ReadI32() : reader.ReadU16();
+    reader.Skip(layout.size - layout.texinfo_offset - field_size);
     if (texinfo < 0 || texinfo >= static_cast<std::int64_t>(texinfo_slots.size())) continue;
     const std::int32_t slot = texinfo_slots[static_cast<std::size_t>(texinfo)];
     if (slot >= 0 && static_cast<std::size_t>(slot) < slot_count) used[static_cast<std::size_t>(slot)] = true;
