@@ -38,6 +38,16 @@ TEST_F(TextureRecordTest, AMiptexHeaderRoundTripsFieldByField) {
   EXPECT_EQ(MiptexPixelSize(header), 48u * 32 * 85 / 64);
 }
 
+TEST_F(TextureRecordTest, AMiptexHeaderReadsTheSameFromBytesAsFromAStream) {
+  const Bytes record = test::MiptexRecord(test::Miptex{"brick", 16, 8, 1});
+  ByteReader reader(record);
+  const MiptexHeader header = ReadMiptexHeader(reader);
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_EQ(reader.Position(), kMiptexHeaderSize);
+  EXPECT_EQ(WriteMiptexHeader(header), WriteMiptexHeader(ReadMiptexHeader(StreamOn(record))));
+  EXPECT_EQ(WriteMiptexHeader(header), Bytes(record.begin(), record.begin() + 40));
+}
+
 TEST_F(TextureRecordTest, ThePixelSizeWrapsIn32Bits) {
   MiptexHeader header;
   header.width = 65536;
