@@ -73,6 +73,16 @@ TEST_F(TextureRecordTest, ABspHeaderRoundTripsFieldByField) {
   EXPECT_EQ(WriteBspHeader(header), Bytes(bsp.begin(), bsp.begin() + 124));
 }
 
+TEST_F(TextureRecordTest, ABspHeaderReadsTheSameFromBytesAsFromAStream) {
+  const Bytes bsp = test::BuildBsp(test::SampleLumps(test::TextureLumpData({})), "names");
+  ByteReader reader(bsp);
+  const BspHeader header = ReadBspHeader(reader);
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_EQ(reader.Position(), kBspHeaderSize);
+  EXPECT_EQ(WriteBspHeader(header), WriteBspHeader(ReadBspHeader(StreamOn(bsp))));
+  EXPECT_EQ(WriteBspHeader(header), Bytes(bsp.begin(), bsp.begin() + 124));
+}
+
 TEST_F(TextureRecordTest, AnOutputFilePutsItsOverwritesInPlaceWhenClosed) {
   OutputFile file;
   ASSERT_TRUE(file.Create(dir_ / "out"));
