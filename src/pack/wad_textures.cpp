@@ -22,10 +22,7 @@ TextureRecord ReadTexture(const std::string& path, const std::vector<std::uint8_
   if (!Holds(file, entry.offset, static_cast<std::int64_t>(kMiptexHeaderSize))) throw fault();
   ByteReader reader(std::span<const std::uint8_t>(file).subspan(static_cast<std::size_t>(entry.offset)));
   TextureRecord texture;
-  reader.ReadBytes(texture.header.name.data(), texture.header.name.size());
-  texture.header.width = reader.ReadU32();
-  texture.header.height = reader.ReadU32();
-  for (std::uint32_t& offset : texture.header.mip_offsets) offset = reader.ReadU32();
+  texture.header = ReadMiptexHeader(reader);
   // Quake's textures are at most a few hundred texels a side; past 4096 the run's 32-bit size of
   // the pixels would wrap.
   const std::uint32_t width = texture.header.width;

@@ -8,10 +8,7 @@ static_assert(4 + 8 * kBspLumpCount == kBspHeaderSize);
 
 bool IsBspVersion(std::int32_t version) { return version == 28 || version == 29; }
 
-BspHeader ReadBspHeader(ReadStream& input) {
-  std::uint8_t bytes[kBspHeaderSize];
-  input.Read(bytes, sizeof bytes);
-  ByteReader reader(bytes);
+BspHeader ReadBspHeader(ByteReader& reader) {
   BspHeader header;
   header.version = reader.ReadI32();
   for (BspLump& lump : header.lumps) {
@@ -19,6 +16,13 @@ BspHeader ReadBspHeader(ReadStream& input) {
     lump.length = reader.ReadI32();
   }
   return header;
+}
+
+BspHeader ReadBspHeader(ReadStream& input) {
+  std::uint8_t bytes[kBspHeaderSize];
+  input.Read(bytes, sizeof bytes);
+  ByteReader reader(bytes);
+  return ReadBspHeader(reader);
 }
 
 std::vector<std::uint8_t> WriteBspHeader(const BspHeader& header) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/byte_cursor.h"
 #include "platform/streams.h"
 
 namespace bldosrt {
@@ -28,6 +29,8 @@ struct BspHeader {
 // The versions that the run-time reads: 28 and 29.
 bool IsBspVersion(std::int32_t version);
 
+// Reads the header field by field; the stream form reads its 124 bytes, then decodes them.
+BspHeader ReadBspHeader(ByteReader& reader);
 BspHeader ReadBspHeader(ReadStream& input);
 std::vector<std::uint8_t> WriteBspHeader(const BspHeader& header);
 

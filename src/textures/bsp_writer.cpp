@@ -15,11 +15,13 @@ void PadToFour(ByteWriter& writer) {
 std::optional<BspContents> ReadBspContents(std::span<const std::uint8_t> file) {
   if (file.size() < kBspHeaderSize) return std::nullopt;
   ByteReader reader(file);
+  const BspHeader header = ReadBspHeader(reader);
   BspContents bsp;
-  bsp.version = reader.ReadI32();
-  for (std::vector<std::uint8_t>& lump : bsp.lumps) {
-    const std::int64_t offset = reader.ReadI32();
-    const std::int64_t length = reader.ReadI32();
+  bsp.version = header.version;
+  for (std::size_t i = 0; i < kBspLumpCount; ++i) {
+    const std::int64_t offset = header.lumps[i].offset;
+    const std::int64_t length = header.lumps[i].length;
+    std::vector<std::uint8_t>& lump = bsp.lumps[i];
     if (offset <= 0 || length < 0 || offset + length > static_cast<std::int64_t>(file.size())) return std::nullopt;
     lump.assign(file.begin() + offset, file.begin() + offset + length);
   }

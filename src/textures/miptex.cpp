@@ -6,16 +6,20 @@ namespace bldosrt {
 
 static_assert(kMiptexNameSize + 4 + 4 + 4 * 4 == kMiptexHeaderSize);
 
-MiptexHeader ReadMiptexHeader(ReadStream& input) {
-  std::uint8_t bytes[kMiptexHeaderSize];
-  input.Read(bytes, sizeof bytes);
-  ByteReader reader(bytes);
+MiptexHeader ReadMiptexHeader(ByteReader& reader) {
   MiptexHeader header;
   reader.ReadBytes(reinterpret_cast<std::uint8_t*>(header.name.data()), header.name.size());
   header.width = reader.ReadU32();
   header.height = reader.ReadU32();
   for (std::uint32_t& offset : header.mip_offsets) offset = reader.ReadU32();
   return header;
+}
+
+MiptexHeader ReadMiptexHeader(ReadStream& input) {
+  std::uint8_t bytes[kMiptexHeaderSize];
+  input.Read(bytes, sizeof bytes);
+  ByteReader reader(bytes);
+  return ReadMiptexHeader(reader);
 }
 
 std::vector<std::uint8_t> WriteMiptexHeader(const MiptexHeader& header) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/byte_cursor.h"
 #include "platform/streams.h"
 
 namespace bldosrt {
@@ -21,6 +22,8 @@ struct MiptexHeader {
   std::array<std::uint32_t, 4> mip_offsets{};  // 24: the four mip levels, from the header's start
 };
 
+// Reads the header field by field; the stream form reads its 40 bytes, then decodes them.
+MiptexHeader ReadMiptexHeader(ByteReader& reader);
 MiptexHeader ReadMiptexHeader(ReadStream& input);
 std::vector<std::uint8_t> WriteMiptexHeader(const MiptexHeader& header);
 

@@ -38,6 +38,16 @@ TEST_F(TextureRecordTest, AMiptexHeaderRoundTripsFieldByField) {
   EXPECT_EQ(MiptexPixelSize(header), 48u * 32 * 85 / 64);
 }
 
+TEST_F(TextureRecordTest, AMiptexHeaderReadsTheSameFromBytesAsFromAStream) {
+  const Bytes record = test::MiptexRecord(test::Miptex{"brick", 16, 8, 1});
+  ByteReader reader(record);
+  const MiptexHeader header = ReadMiptexHeader(reader);
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_EQ(reader.Position(), kMiptexHeaderSize);
+  EXPECT_EQ(WriteMiptexHeader(header), WriteMiptexHeader(ReadMiptexHeader(StreamOn(record))));
+  EXPECT_EQ(WriteMiptexHeader(header), Bytes(record.begin(), record.begin() + 40));
+}
+
 TEST_F(TextureRecordTest, ThePixelSizeWrapsIn32Bits) {
   MiptexHeader header;
   header.width = 65536;
@@ -60,6 +70,16 @@ TEST_F(TextureRecordTest, ABspHeaderRoundTripsFieldByField) {
     EXPECT_EQ(header.lumps[i].length, layout.lumps[i].second);
   }
   EXPECT_LT(header.lumps[kTextureLump].offset, 0);
+  EXPECT_EQ(WriteBspHeader(header), Bytes(bsp.begin(), bsp.begin() + 124));
+}
+
+TEST_F(TextureRecordTest, ABspHeaderReadsTheSameFromBytesAsFromAStream) {
+  const Bytes bsp = test::BuildBsp(test::SampleLumps(test::TextureLumpData({})), "names");
+  ByteReader reader(bsp);
+  const BspHeader header = ReadBspHeader(reader);
+  EXPECT_FALSE(reader.Failed());
+  EXPECT_EQ(reader.Position(), kBspHeaderSize);
+  EXPECT_EQ(WriteBspHeader(header), WriteBspHeader(ReadBspHeader(StreamOn(bsp))));
   EXPECT_EQ(WriteBspHeader(header), Bytes(bsp.begin(), bsp.begin() + 124));
 }
 
